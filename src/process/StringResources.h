@@ -22,6 +22,8 @@ inline constexpr std::string_view Parameter = "parameter";
 inline constexpr std::string_view Error = "Error";
 inline constexpr std::string_view FailedToDisassemble = "Failed to disassemble";
 inline constexpr std::string_view ScannerError_StartAddressCannotBeEndAddress = "Error scanning for '{0}', start address cannot be >= end address";
+inline constexpr std::string_view ScannerError_WildcardOnlyPattern = "A byte pattern of wildcards only matches everywhere; give at least one byte";
+inline constexpr std::string_view ScannerError_EmptyPattern = "The byte pattern is empty";
 inline constexpr std::string_view InvalidHexCharacter = "A hex string must contain only hex digits: 0-9 and A-F";
 inline constexpr std::string_view InvalidHexStringSize = "A hex string must contain an even number of hex digits";
 inline constexpr std::string_view InvalidUnsignedInteger1 = "Only non-negative integers are allowed";

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "process/MemoryAllocator.h"
+
+namespace {
+
+using M = MemoryAllocator;
+constexpr int64_t Page = 0x1000;
+
+TEST(MemoryAllocator, AlignsSizesAndAddresses)
+{
+    struct Case { int64_t value, up, down; };
+    const std::vector<Case> cases{
+        {0, 0, 0}, {1, Page, 0}, {100, Page, 0}, {Page, Page, Page}, {Page + 1, 2 * Page, Page},
+        {0x7F0000001234, 0x7F0000002000, 0x7F0000001000},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(M::AlignValueUp(c.value, Page), c.up) << c.value;
+        EXPECT_EQ(M::AlignValueDown(c.value, Page), c.down) << c.value;
+    }
+    EXPECT_TRUE(M::IsIn32BitRange(0xFFFFFFFF));
+    EXPECT_FALSE(M::IsIn32BitRange(0x100000000));
+    EXPECT_FALSE(M::IsIn32BitRange(-1));
+}
+
+TEST(MemoryAllocator, PlacesNearestFreeSpaceWithinJumpReach)
+{
+    const int64_t code = 0x555555554000;
+    const std::vector<M::Mapping> map{
+        {0x400000, 0x401000},
+        {code - 0x10000, code - 0x8000},  // 0x8000 free below the code
+        {code, code + 0x5000},
+        {code + 0x6000, code + 0x9000},  // a one-page hole: too small with the margins
+        {0x7FFFF7000000, 0x7FFFF7200000},
+        {0x7FFFFFFDE000, 0x7FFFFFFFF000, true},
+    };
+    struct Case
+    {
+        const char* name;
+        int64_t nearby, size;
+        std::vector<int64_t> firstPlaces;
+    };
+    const std::vector<Case> cases{
+        // Both neighbouring gaps are in reach; the one below the code is nearer.
+        {"inside the code", code + 0x1000, Page, {code - 0x2000, code + 0xA000}},
+        {"two pages", code + 0x1000, 2 * Page, {code - 0x3000, code + 0xA000}},
+        {"a free wish is taken as it is", code + 0x100000, Page, {code + 0x100000}},
+        {"no wish: below the lowest mapping", 0, Page, {0x3FE000}},
+    };
+    for (const Case& c : cases) {
+        const auto places = M::PlaceNear(map, c.nearby, c.size, Page);
+        ASSERT_GE(places.size(), c.firstPlaces.size()) << c.name;
+        for (size_t i = 0; i < c.firstPlaces.size(); ++i)
+            EXPECT_EQ(places[i], c.firstPlaces[i]) << c.name << " #" << i;
+        for (int64_t p : places) {
+            if (c.nearby != 0) {
+                EXPECT_TRUE(M::IsNear(p, c.size, c.nearby)) << c.name;
+            }
+            for (const auto& m : map)  // never on or touching a mapping
+                EXPECT_TRUE(p + c.size < m.Start || p > m.End) << c.name << std::hex << " " << p;
+        }
+    }
+
+    // Nothing free within reach: no place is offered rather than a far one.
+    const std::vector<M::Mapping> full{{0x10000, 0x7FFFFFFFF000}};
+    EXPECT_TRUE(M::PlaceNear(full, 0x40000000, Page, Page).empty());
+    // Free space only just beyond reach is refused.
+    const int64_t wish = 0x300000000;
+    const std::vector<M::Mapping> far{{0x10000, wish + M::NearReach - Page}};
+    for (int64_t p : M::PlaceNear(far, wish, Page, Page))
+        EXPECT_TRUE(M::IsNear(p, Page, wish)) << std::hex << p;
+    EXPECT_TRUE(M::PlaceNear(far, wish, Page, Page).empty());
+    // The stack's guard gap stays free.
+    const std::vector<M::Mapping> stack{{0x10000, 0x7FFF00000000}, {0x7FFF80000000, 0x7FFF80021000, true},
+                                        {0x7FFF80022000, 0x7FFFFFFFF000}};
+    for (int64_t p : M::PlaceNear(stack, 0x7FFF80010000, Page, Page))
+        EXPECT_LE(p + Page, 0x7FFF80000000 - 256 * Page) << std::hex << p;
+}
+
+TEST(MemoryAllocator, BuildsGdbCommandLines)
+{
+    const auto mmap = M::GdbMmapArgv(1234, 0x7F0000000000, 0x2000, M::ProtAll,
+                                     M::MapPrivate | M::MapAnonymous | M::MapFixedNoReplace);
+    const std::vector<std::string> expected{
+        "gdb", "-batch", "-nx", "-q", "-iex", "set debuginfod enabled off", "-p", "1234",
+        "-ex", "call (void*)mmap(0x7F0000000000, 0x2000, 0x7, 0x100022, -1, 0)", "-ex", "detach"};
+    EXPECT_EQ(mmap, expected);
+    const auto munmap = M::GdbMunmapArgv(99, 0x3FE000, 0x3000);
+    EXPECT_EQ(munmap.at(7), "99");
+    EXPECT_EQ(munmap.at(9), "call (int)munmap(0x3FE000, 0x3000)");
+}
+
+TEST(MemoryAllocator, ReadsGdbResults)
+{
+    struct Case { const char* output; std::optional<int64_t> pointer, integer; };
+    const std::vector<Case> cases{
+        {"$1 = (void *) 0x7f12a4c00000\n", 0x7F12A4C00000, std::nullopt},
+        {"$1 = 1\n$2 = (void *) 0x3f2000\r\n[Inferior 1 (process 5) detached]\n", 0x3F2000, 1},
+        {"$1 = (void *) 0xffffffffffffffff\n", -1, std::nullopt},
+        {"ptrace: No such process.\n", std::nullopt, std::nullopt},
+        {"$1 = (void *) 0xzz\n", std::nullopt, std::nullopt},
+        {"x$1 = (void *) 0x10\n", std::nullopt, std::nullopt},
+        {"0x00007f in pause ()\n$1 = 0\n", std::nullopt, 0},
+        {"$12 = -1\n", std::nullopt, -1},
+        {"", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(M::ParseGdbPointer(c.output), c.pointer) << c.output;
+        EXPECT_EQ(M::ParseGdbInteger(c.output), c.integer) << c.output;
+    }
+}
+
+}  // namespace
