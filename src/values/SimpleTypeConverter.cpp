@@ -179,20 +179,21 @@ Parsed<int64_t> ReadSigned(std::string_view s, int64_t min, int64_t max, int min
     return result;
 }
 
-template <class T>
-Parsed<T> Narrow(const Parsed<int64_t>& wide)
+// The width wrappers' answer: the value in the caller's width, 0 on error.
+template <class T, class Wide>
+Parsed<T> Narrow(const Parsed<Wide>& wide)
 {
     if (!wide.ok())
         return {T{}, wide.error};
     return {static_cast<T>(wide.value), std::nullopt};
 }
 
-template <class T>
-Parsed<T> NarrowUnsigned(const Parsed<uint64_t>& wide)
+template <class Wide>
+Parsed<Wide> ZeroOnError(Parsed<Wide> r)
 {
-    if (!wide.ok())
-        return {T{}, wide.error};
-    return {static_cast<T>(wide.value), std::nullopt};
+    if (!r.ok())
+        r.value = 0;
+    return r;
 }
 
 locale_t CLocale()
@@ -276,25 +277,22 @@ Parsed<uint64_t> TryParseUnsigned(std::string_view s, uint64_t min, uint64_t max
 
 Parsed<uint64_t> ParseUnsigned(std::string_view s, uint64_t min, uint64_t max)
 {
-    auto r = TryParseUnsigned(s, min, max);
-    if (!r.ok())
-        r.value = 0;
-    return r;
+    return ZeroOnError(TryParseUnsigned(s, min, max));
 }
 
 Parsed<uint8_t> ParseByte(std::string_view s, uint8_t min, uint8_t max)
 {
-    return NarrowUnsigned<uint8_t>(ParseUnsigned(s, min, max));
+    return Narrow<uint8_t>(ParseUnsigned(s, min, max));
 }
 
 Parsed<uint16_t> ParseUInt16(std::string_view s, uint16_t min, uint16_t max)
 {
-    return NarrowUnsigned<uint16_t>(ParseUnsigned(s, min, max));
+    return Narrow<uint16_t>(ParseUnsigned(s, min, max));
 }
 
 Parsed<uint32_t> ParseUInt32(std::string_view s, uint32_t min, uint32_t max)
 {
-    return NarrowUnsigned<uint32_t>(ParseUnsigned(s, min, max));
+    return Narrow<uint32_t>(ParseUnsigned(s, min, max));
 }
 
 Parsed<uint64_t> ParseUInt64(std::string_view s, uint64_t min, uint64_t max)
@@ -309,10 +307,7 @@ Parsed<int64_t> TryParseSigned(std::string_view s, int64_t min, int64_t max, int
 
 Parsed<int64_t> ParseSigned(std::string_view s, int64_t min, int64_t max, int minWidth)
 {
-    auto r = TryParseSigned(s, min, max, minWidth);
-    if (!r.ok())
-        r.value = 0;
-    return r;
+    return ZeroOnError(TryParseSigned(s, min, max, minWidth));
 }
 
 Parsed<int8_t> ParseSByte(std::string_view s, int8_t min, int8_t max)
@@ -342,10 +337,7 @@ Parsed<int64_t> TryParseHexSigned(std::string_view s, int64_t min, int64_t max, 
 
 Parsed<int64_t> ParseHexSigned(std::string_view s, int64_t min, int64_t max, int minWidth)
 {
-    auto r = TryParseHexSigned(s, min, max, minWidth);
-    if (!r.ok())
-        r.value = 0;
-    return r;
+    return ZeroOnError(TryParseHexSigned(s, min, max, minWidth));
 }
 
 Parsed<int16_t> ParseHexInt16(std::string_view s, int16_t min, int16_t max)
