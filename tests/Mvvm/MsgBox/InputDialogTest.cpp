@@ -52,7 +52,7 @@ TEST(InputDialogTest, DefaultTextIsSelectedAndFocusedSoTypingReplacesIt)
     WhenShown<InputDialog>([&](InputDialog* d) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return d->TextBox()->hasSelectedText(); }, 5000));
         selected = d->TextBox()->selectedText();
-        focused = d->TextBox()->hasFocus();
+        focused = d->focusWidget() == d->TextBox(); // the window may not be active offscreen
         label = d->Label()->text();
         QTest::keyClick(d->TextBox(), Qt::Key_D);
         QTest::mouseClick(d->OkButton(), Qt::LeftButton);
@@ -66,6 +66,19 @@ TEST(InputDialogTest, DefaultTextIsSelectedAndFocusedSoTypingReplacesIt)
 }
 
 enum class Leave { Escape, CancelButton, Close };
+
+std::string LeaveName(Leave leave)
+{
+    switch (leave) {
+    case Leave::Escape:
+        return "Escape";
+    case Leave::CancelButton:
+        return "CancelButton";
+    case Leave::Close:
+        return "Close";
+    }
+    return "?";
+}
 
 class InputDialogLeave : public ::testing::TestWithParam<Leave> {};
 
@@ -93,7 +106,8 @@ TEST_P(InputDialogLeave, AnyWayButOkGivesNoAnswer)
     EXPECT_EQ(result, GetParam() == Leave::Close ? MessageBoxButton::None : MessageBoxButton::Cancel);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, InputDialogLeave, ::testing::Values(Leave::Escape, Leave::CancelButton, Leave::Close));
+INSTANTIATE_TEST_SUITE_P(Ways, InputDialogLeave, ::testing::Values(Leave::Escape, Leave::CancelButton, Leave::Close),
+                         [](const auto& info) { return LeaveName(info.param); });
 
 TEST(InputDialogTest, TitleIsKeptUnlessBlank)
 {
