@@ -13,18 +13,8 @@
 
 InputDialog::InputDialog(QWidget* host) : QDialog(host)
 {
-    setWindowFlag(Qt::WindowStaysOnTopHint);
-    setWindowIcon(host ? host->windowIcon() : QIcon(QStringLiteral(":/Themes/Icon.ico")));
-    setMinimumWidth(DialogLayout::MinimumWidth);
-    setMaximumWidth(DialogLayout::MaximumWidth);
-
-    auto* rows = new QVBoxLayout(this);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-
-    auto* top = new QHBoxLayout();
-    top->setContentsMargins(10, 20, 10, 20);
-    top->setSpacing(0);
+    const auto [top, bottom] =
+        DialogLayout::MakeFrame(this, host ? host->windowIcon() : QIcon(QStringLiteral(":/Themes/Icon.ico")));
     label_ = new QLabel(this);
     label_->setContentsMargins(0, 0, 5, 0);
     label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -32,18 +22,13 @@ InputDialog::InputDialog(QWidget* host) : QDialog(host)
     textBox_->setObjectName(QStringLiteral("textBox"));
     top->addWidget(label_, 0, Qt::AlignVCenter);
     top->addWidget(textBox_, 1);
-    rows->addLayout(top);
 
-    auto* bottom = new QHBoxLayout();
-    bottom->setContentsMargins(5, 0, 5, 5);
-    bottom->setSpacing(5);
     ok_ = DialogLayout::MakeButton("Ok", this);
     cancel_ = DialogLayout::MakeButton("Cancel", this);
     ok_->setDefault(true);
     bottom->addStretch(1);
     bottom->addWidget(ok_, 0, Qt::AlignCenter);
     bottom->addWidget(cancel_, 0, Qt::AlignCenter);
-    rows->addLayout(bottom);
 
     connect(ok_, &QPushButton::clicked, this, [this] {
         if (vm_)

@@ -12,18 +12,7 @@
 
 MessageBoxDialog::MessageBoxDialog(QWidget* parent) : QDialog(parent)
 {
-    setWindowFlag(Qt::WindowStaysOnTopHint);
-    setWindowIcon(QIcon(QStringLiteral(":/Themes/Icon.ico")));
-    setMinimumWidth(DialogLayout::MinimumWidth);
-    setMaximumWidth(DialogLayout::MaximumWidth);
-
-    auto* rows = new QVBoxLayout(this);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-
-    auto* top = new QHBoxLayout();
-    top->setContentsMargins(10, 20, 10, 20);
-    top->setSpacing(0);
+    const auto [top, bottom] = DialogLayout::MakeFrame(this, QIcon(QStringLiteral(":/Themes/Icon.ico")));
     image_ = new QLabel(this);
     image_->setFixedSize(32, 32);
     image_->setContentsMargins(0, 0, 10, 0);
@@ -34,11 +23,7 @@ MessageBoxDialog::MessageBoxDialog(QWidget* parent) : QDialog(parent)
     text_->setTextFormat(Qt::PlainText);
     top->addWidget(image_, 0, Qt::AlignVCenter);
     top->addWidget(text_, 1);
-    rows->addLayout(top);
 
-    auto* bottom = new QHBoxLayout();
-    bottom->setContentsMargins(5, 0, 5, 5);
-    bottom->setSpacing(5);
     ok_ = DialogLayout::MakeButton("Ok", this);
     yes_ = DialogLayout::MakeButton("Yes", this);
     no_ = DialogLayout::MakeButton("No", this);
@@ -47,7 +32,6 @@ MessageBoxDialog::MessageBoxDialog(QWidget* parent) : QDialog(parent)
     for (QPushButton* button : {ok_, yes_, no_, cancel_})
         bottom->addWidget(button, 0, Qt::AlignCenter);
     bottom->addStretch(1);
-    rows->addLayout(bottom);
 
     connect(ok_, &QPushButton::clicked, this, &MessageBoxDialog::OnOkClick);
     connect(yes_, &QPushButton::clicked, this, &MessageBoxDialog::OnYesClick);
