@@ -1,11 +1,50 @@
 #include <QApplication>
+#include <QStyleFactory>
 
-#include "process/Logger.h"
+#include "Mvvm/MsgBox/WindowPlacement.h"
+#include "Themes/Icons.h"
+#include "Views/MainWindow.h"
+#include "process/MemoryEngine.h"
+#include "table/KeyboardEngine.h"
 
-// The window arrives with the main-window work; until then the program only logs and exits.
+#include <cstdio>
+#include <cstdlib>
+
+#include <unistd.h>
+
+namespace {
+
+// The toolkit's own messages: warnings and worse, on standard error only.
+void ToolkitLog(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg)
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    // The program runs as root: never load toolkit plugins from a folder named by the environment.
+    if (::getuid() == 0) {
+        ::unsetenv("QT_PLUGIN_PATH");
+        ::unsetenv("QT_QPA_PLATFORM_PLUGIN_PATH");
+    }
+    qInstallMessageHandler(ToolkitLog);
     QApplication app(argc, argv);
-    Logger::Info("Tarvok - Linux - 1.1");
-    return 0;
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setWindowIcon(Icons::Application());
+    // The main window's close ends the program, whatever other windows are open.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    int code = 0;
+    {
+        MainWindow window;
+        ShowRecentred(&window, StartupLocation::CenterScreen);
+        code = QApplication::exec();
+    }
+    // Stop the reader thread before the process unwinds.
+    MemoryEngine::Instance().Keyboard().Dispose();
+    return code;
 }

@@ -1,0 +1,43 @@
+#include "MainWindowFixture.h"
+
+#include <QMenuBar>
+
+namespace {
+
+TEST_F(MainWindowTest, StartsWithTitleMenusAndAnIdleScanner)
+{
+    EXPECT_EQ(window_->windowTitle(), "Tarvok - Linux - 1.1");
+    EXPECT_EQ(window_->ScannerDataGrid->objectName(), "dataGrid1");
+    EXPECT_EQ(window_->TableDataGrid->objectName(), "dataGrid2");
+    QStringList menu;
+    for (QAction* item : window_->menuBar()->actions().first()->menu()->actions())
+        menu << item->text();
+    EXPECT_EQ(menu, (QStringList{"About", "Close"}));
+    EXPECT_FALSE(Find<QWidget>("scannerRow")->isEnabled()) << "nothing attached yet";
+    EXPECT_FALSE(Find<QPushButton>("memoryViewerButton")->isEnabled()) << "no memory viewer yet";
+    EXPECT_EQ(Find<QLabel>("foundLabel")->text(), "Found: 0");
+    EXPECT_EQ(Find<QLabel>("processLabel")->text(), "-1 - No Process Selected");
+}
+
+TEST_F(MainWindowTest, AttachesThroughThePicker)
+{
+    AttachThroughPicker();
+    EXPECT_TRUE(Find<QWidget>("scannerRow")->isEnabled());
+    const QString name = QString::fromStdString(target_.Executable()).section('/', -1).left(15);
+    EXPECT_EQ(Find<QLabel>("processLabel")->text(), QString::number(target_.Pid()) + " - " + name);
+    EXPECT_TRUE(LogHas("Attaching to " + name.toStdString()));
+}
+
+TEST_F(MainWindowTest, PickerClosedWithoutAProcessAttachesNothing)
+{
+    for (const char* button : {"okButton", "cancelButton"}) {
+        SCOPED_TRACE(button);
+        WhenShown<ProcessPickerDlg>(
+            [button](ProcessPickerDlg* picker) { picker->findChild<QPushButton*>(button)->click(); });
+        Find<QToolButton>("selectProcessButton")->click();
+        EXPECT_FALSE(hub_->IsAttached());
+        EXPECT_FALSE(Find<QWidget>("scannerRow")->isEnabled());
+    }
+}
+
+} // namespace
