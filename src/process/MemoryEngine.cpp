@@ -17,6 +17,8 @@
 #include "scanner/MemoryScannerEngine.h"
 #include "script/lua/LuaEngine.h"
 #include "table/KeyboardEngine.h"
+#include "values/AddressEvaluator.h"
+#include "values/TargetAddressContext.h"
 
 namespace {
 
@@ -148,34 +150,16 @@ std::shared_ptr<MemoryScannerEngine> MemoryEngine::MemoryScanner() const
 
 uint64_t MemoryEngine::GetAddress(std::string_view name, bool noMono) const
 {
-    uint64_t value = 0;
-    std::string error;
     (void)noMono;
-    VerifyAddress(name, value, error);
-    return value;
+    if (name.empty())
+        return 0;
+    return static_cast<uint64_t>(AddressEvaluator::Parse(name, TargetAddressContext(Target())));
 }
 
 bool MemoryEngine::VerifyAddress(std::string_view name, uint64_t& value, std::string& error) const
 {
-    // Hexadecimal addresses, optionally "0x"-prefixed; address expressions extend this.
     error.clear();
-    value = 0;
-    std::string_view text = name;
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    if (text.empty())
-        return false;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        text.remove_prefix(2);
-    uint64_t parsed = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed, 16);
-    if (ec != std::errc() || end != text.data() + text.size()) {
-        error = std::string(name) + " is an invalid address";
-        return false;
-    }
-    value = parsed;
+    value = static_cast<uint64_t>(AddressEvaluator::Verify(name, error, TargetAddressContext(Target())));
     return value != 0;
 }
 

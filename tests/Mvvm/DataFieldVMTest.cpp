@@ -123,6 +123,9 @@ TEST(AddressVM, ValidatesAndNamesAddressesThroughTheHub)
     EXPECT_FALSE(zero.HasError());
     EXPECT_EQ(zero.Value(), 0u);
 
+    // Expressions evaluate only against an attached process.
+    TestTarget target;
+    ASSERT_TRUE(hub.Attach(target.Pid()));
     struct Case {
         const char* text;
         bool hasError;
@@ -145,8 +148,6 @@ TEST(AddressVM, ValidatesAndNamesAddressesThroughTheHub)
         }
     }
 
-    TestTarget target;
-    ASSERT_TRUE(hub.Attach(target.Pid()));
     const uint64_t base = hub.Modules()->MainModule()->ModBaseAddr;
     AddressVM field(base, [] {}, &hub);
     EXPECT_EQ(field.StringValue(), "tarvok-test-target+0");
