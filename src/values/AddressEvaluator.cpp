@@ -1,7 +1,5 @@
 #include "values/AddressEvaluator.h"
 
-#include <charconv>
-
 #include "process/StringResources.h"
 #include "values/HexStrings.h"
 #include "values/WhiteSpace.h"
@@ -39,18 +37,9 @@ CalcAction ActionOf(char c)
 // Signed 64-bit hex: at most 16 significant digits; a set top bit gives a negative value.
 std::optional<int64_t> ReadHex(std::string_view s)
 {
-    s = TrimNumberWhite(s);
-    if (s.empty())
-        return std::nullopt;
-    for (char c : s) {
-        if (ValueConverter::TryParseHexChar(static_cast<unsigned char>(c)) < 0)
-            return std::nullopt;
-    }
-    uint64_t value = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), value, 16);
-    if (ec != std::errc{} || p != s.data() + s.size())
-        return std::nullopt;
-    return static_cast<int64_t>(value);
+    if (auto value = ValueConverter::HexDigitsToNumber(TrimNumberWhite(s)))
+        return static_cast<int64_t>(*value);
+    return std::nullopt;
 }
 
 // The "]" that closes the "[" at `open`, skipping quoted names; npos when there is none.

@@ -1,5 +1,7 @@
 #include "values/HexStrings.h"
 
+#include <charconv>
+
 namespace ValueConverter {
 
 namespace {
@@ -34,6 +36,21 @@ int TryParseHexChar(char32_t c)
     if (c >= 'A' && c <= 'F')
         return static_cast<int>(c - 'A' + 10);
     return -1;
+}
+
+std::optional<uint64_t> HexDigitsToNumber(std::string_view s)
+{
+    if (s.empty())
+        return std::nullopt;
+    for (char c : s) {
+        if (TryParseHexChar(static_cast<unsigned char>(c)) < 0)
+            return std::nullopt;
+    }
+    uint64_t value = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), value, 16);
+    if (ec != std::errc{} || p != s.data() + s.size())
+        return std::nullopt;
+    return value;
 }
 
 std::string ByteArrayToHexString(std::span<const uint8_t> data, bool noWhitespaces)

@@ -38,4 +38,8 @@ std::optional<std::string> HexStringToNullableByteArrayVerifier(std::string_view
 // 0..15 for 0-9, a-f, A-F; -1 for any other character.
 int TryParseHexChar(char32_t c);
 
+// Hex digits only (no prefix, sign or blank), at least one, at most 64 bits without the leading
+// zeros; nullopt otherwise.
+std::optional<uint64_t> HexDigitsToNumber(std::string_view s);
+
 } // namespace ValueConverter

@@ -98,22 +98,6 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix)
     return true;
 }
 
-// Hex digits only, non-empty, at most 64 bits (leading zeros do not count).
-std::optional<uint64_t> ReadHexDigits(std::string_view s)
-{
-    if (s.empty())
-        return std::nullopt;
-    for (char c : s) {
-        if (ValueConverter::TryParseHexChar(static_cast<unsigned char>(c)) < 0)
-            return std::nullopt;
-    }
-    uint64_t value = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), value, 16);
-    if (ec != std::errc{} || p != s.data() + s.size())
-        return std::nullopt;
-    return value;
-}
-
 // Decimal integer text: blanks around, one leading sign, digits; "-" only before zero.
 std::optional<uint64_t> ReadDecimalUnsigned(std::string_view s)
 {
@@ -145,11 +129,11 @@ Parsed<int64_t> ReadSigned(std::string_view s, int64_t min, int64_t max, int min
     std::optional<uint64_t> magnitude;
     if (!HasWhiteAtAnEnd(rest)) {
         if (StartsWithNoCase(rest, "0x") || StartsWithNoCase(rest, "&h"))
-            magnitude = ReadHexDigits(rest.substr(2));
+            magnitude = ValueConverter::HexDigitsToNumber(rest.substr(2));
         else if (!rest.empty() && rest.front() == '$')
-            magnitude = ReadHexDigits(rest.substr(1));
+            magnitude = ValueConverter::HexDigitsToNumber(rest.substr(1));
         else
-            magnitude = hexOnly ? ReadHexDigits(rest) : ReadDecimalUnsigned(rest);
+            magnitude = hexOnly ? ValueConverter::HexDigitsToNumber(rest) : ReadDecimalUnsigned(rest);
     }
     if (!magnitude) {
         result.error = std::string(SR::InvalidInteger1);
@@ -257,7 +241,7 @@ Parsed<uint64_t> TryParseUnsigned(std::string_view s, uint64_t min, uint64_t max
     std::string text = RemoveUnderscores(TrimUnicode(s));
     std::optional<uint64_t> value;
     if (StartsWithNoCase(text, "0x") || StartsWithNoCase(text, "&h"))
-        value = ReadHexDigits(std::string_view(text).substr(2));
+        value = ValueConverter::HexDigitsToNumber(std::string_view(text).substr(2));
     else
         value = ReadDecimalUnsigned(text);
     if (!value) {
@@ -364,7 +348,7 @@ Parsed<uint64_t> ParseHexBits(std::string_view s, int widthBytes)
         digits.remove_prefix(2);
     else if (!digits.empty() && digits.front() == '$')
         digits.remove_prefix(1);
-    auto value = ReadHexDigits(digits);
+    auto value = ValueConverter::HexDigitsToNumber(digits);
     if (!value) {
         result.error = std::string(!text.empty() && text.front() == '-' ? SR::InvalidUnsignedInteger1
                                                                         : SR::InvalidUnsignedInteger2);
