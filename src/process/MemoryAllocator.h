@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+class ExtendedProcess;
+
 // Allocates and frees memory inside the target: gdb attaches and calls the target's own mmap and
 // munmap. Injected code wants its cave near the code it patches, so a 32-bit relative jump
 // reaches it both ways.
@@ -32,6 +34,17 @@ public:
         int64_t End = 0;  // exclusive
         bool GrowsDown = false;  // the stack: keeps a guard gap free below it
     };
+
+    // size bytes (0: one page) with protection near nearby (0: no wish) in the process pid that
+    // started at startTime (0: any); -1 on failure. gdb is not started for a process that ended or
+    // whose pid now names another one.
+    static int64_t Allocate(int processId, uint64_t startTime, int64_t nearby, int64_t size,
+                            int protection = ProtAll);
+    static int64_t Allocate(const ExtendedProcess& process, int64_t nearby, int64_t size = 0,
+                            int protection = ProtAll);
+    // Frees what Allocate returned, its whole size, and reports whether munmap succeeded.
+    static bool Deallocate(int processId, uint64_t startTime, int64_t address);
+    static bool Deallocate(const ExtendedProcess& process, int64_t address);
 
     static int64_t AlignValueUp(int64_t value, int64_t alignment);
     static int64_t AlignValueDown(int64_t value, int64_t alignment);

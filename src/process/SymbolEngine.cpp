@@ -1,6 +1,10 @@
 #include "process/SymbolEngine.h"
 
+#include "process/ModulesEngine.h"
+#include "process/OSHelpers.h"
 #include "process/TextLines.h"
+
+#include <tbb/parallel_for.h>
 
 #include <elf.h>
 #include <fcntl.h>
@@ -170,7 +174,42 @@ std::optional<int64_t> SymbolEngine::FindSymbol(std::string_view name) const
     return it->second.Address;
 }
 
+std::vector<SymbolInfo> SymbolEngine::ListModuleSymbols(const ModuleFile& module)
+{
+    const auto bias = LoadBias(module.Path, module.Base);
+    if (!bias)
+        return {};
+    std::string out = OSHelpers::RunProgram(
+        {"nm", "--print-size", "--size-sort", "--debug-syms", "--demangle", "--", module.Path});
+    // Stripped system libraries still export their dynamic symbols.
+    if (out.empty())
+        out = OSHelpers::RunProgram({"nm", "--dynamic", "--without-symbol-versions", "--print-size",
+                                     "--size-sort", "--demangle", "--", module.Path});
+    return ParseNmOutput(out, *bias);
+}
+
 SymbolEngine::SymbolEngine(const ModulesEngine& modules)
 {
-    (void)modules;
+    std::vector<ModuleFile> files;
+    for (const ModuleEntry& m : modules.Modules())
+        files.push_back({m.MapFilesPath.empty() ? m.ExePath : m.MapFilesPath,
+                         static_cast<int64_t>(m.ModBaseAddr)});
+    EnumerateSymbols(files);
+}
+
+SymbolEngine::SymbolEngine(const std::vector<ModuleFile>& modules)
+{
+    EnumerateSymbols(modules);
+}
+
+void SymbolEngine::EnumerateSymbols(const std::vector<ModuleFile>& modules)
+{
+    // nm runs for all modules at once; merging in module order keeps the first module's symbol.
+    std::vector<std::vector<SymbolInfo>> perModule(modules.size());
+    tbb::parallel_for(size_t(0), modules.size(),
+                      [&](size_t i) { perModule[i] = ListModuleSymbols(modules[i]); });
+    symbols_.clear();
+    for (const auto& list : perModule)
+        for (const SymbolInfo& s : list)
+            symbols_.try_emplace(s.Name, s);
 }

@@ -3,7 +3,19 @@
 #include <string>
 #include <vector>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "TestTarget.h"
+#include "process/ExtendedProcess.h"
+#include "process/Logger.h"
 #include "process/MemoryAllocator.h"
+#include "process/TargetMemory.h"
 
 namespace {
 
@@ -111,6 +123,111 @@ TEST(MemoryAllocator, ReadsGdbResults)
         EXPECT_EQ(M::ParseGdbPointer(c.output), c.pointer) << c.output;
         EXPECT_EQ(M::ParseGdbInteger(c.output), c.integer) << c.output;
     }
+}
+
+// The maps line that starts at address ("" when none).
+std::string MapsLine(int pid, int64_t address)
+{
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::ostringstream start;
+    start << std::hex << address << "-";
+    for (std::string line; std::getline(maps, line);)
+        if (line.rfind(start.str(), 0) == 0)
+            return line;
+    return {};
+}
+
+// A HOME whose gdb startup file would shift gdb's value history and print noise.
+struct HostileHome
+{
+    char dir[32] = "/tmp/tarvok-homeXXXXXX";
+    std::string old;
+    HostileHome()
+    {
+        if (!mkdtemp(dir))
+            throw std::runtime_error("mkdtemp");
+        std::ofstream(std::string(dir) + "/.gdbinit") << "print 1\nprint 2\necho noise\n";
+        if (const char* h = getenv("HOME"))
+            old = h;
+        setenv("HOME", dir, 1);
+    }
+    ~HostileHome()
+    {
+        setenv("HOME", old.c_str(), 1);
+        std::filesystem::remove_all(dir);
+    }
+};
+
+TEST(MemoryAllocator, AllocatesNearTheWishInTheTargetAndFreesIt)
+{
+    TestTarget target;
+    const auto process = ExtendedProcess::Create(target.Pid());
+    ASSERT_TRUE(process);
+    const int64_t code = static_cast<int64_t>(target.Address("known_code"));
+    struct Case
+    {
+        const char* name;
+        int64_t nearby, size;
+        int protection;
+        const char* permissions;
+        int64_t mappedSize;
+        bool hostileHome;
+    };
+    const std::vector<Case> cases{
+        {"code cave near code", code, 0, M::ProtAll, "rwxp", Page, false},
+        {"the size asked, data only, whatever HOME says", code, 0x2801, M::ProtRead | M::ProtWrite, "rw-p", 3 * Page, true},
+        {"no wish", 0, 100, M::ProtAll, "rwxp", Page, false},
+    };
+    for (const Case& c : cases) {
+        std::optional<HostileHome> home;
+        if (c.hostileHome)
+            home.emplace();
+        const int64_t a = M::Allocate(*process, c.nearby, c.size, c.protection);
+        ASSERT_NE(a, -1) << c.name;
+        const std::string line = MapsLine(target.Pid(), a);
+        std::ostringstream expected;
+        expected << std::hex << a << "-" << a + c.mappedSize << " " << c.permissions << " 00000000 00:00 0";
+        EXPECT_EQ(line.substr(0, expected.str().size()), expected.str()) << c.name << ": " << line;
+        if (c.nearby != 0) {
+            EXPECT_TRUE(M::IsNear(a, c.mappedSize, c.nearby)) << c.name << std::hex << " " << a;
+            EXPECT_LT(std::abs(a - c.nearby), 0x80000000ll) << c.name;
+        }
+
+        // Written through the memory file, seen by the target itself.
+        auto memory = TargetMemory::Open(target.Pid(), false);
+        ASSERT_TRUE(memory);
+        const std::vector<uint8_t> bytes{0xC3, 0x90, 0x5A, 0xA5};
+        ASSERT_TRUE(memory->Write(a + c.mappedSize - 4, bytes)) << c.name;
+        EXPECT_EQ(target.Peek(a + c.mappedSize - 4, 4), bytes) << c.name;
+
+        EXPECT_TRUE(M::Deallocate(*process, a)) << c.name;
+        EXPECT_EQ(MapsLine(target.Pid(), a), "") << c.name;
+    }
+    // The target carries on, not stopped and no longer traced.
+    EXPECT_EQ(target.Get("i32"), std::to_string(Planted::I32));
+    std::ifstream status("/proc/" + std::to_string(target.Pid()) + "/status");
+    std::string text((std::istreambuf_iterator<char>(status)), {});
+    EXPECT_NE(text.find("TracerPid:\t0\n"), std::string::npos);
+}
+
+TEST(MemoryAllocator, ReportsFailuresAsFailures)
+{
+    TestTarget target;
+    const auto process = ExtendedProcess::Create(target.Pid());
+    ASSERT_TRUE(process);
+    // munmap refuses an address that is not page-aligned.
+    size_t before = Logger::BindableLog().Text().size();
+    EXPECT_FALSE(M::Deallocate(*process, static_cast<int64_t>(target.Address("i32"))));
+    EXPECT_NE(Logger::BindableLog().Text().find("Failed to deallocate memory at", before), std::string::npos);
+
+    // Once the pid no longer names the process, gdb is not even started.
+    target.Kill();
+    before = Logger::BindableLog().Text().size();
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(M::Allocate(*process, 0, 0), -1);
+    EXPECT_FALSE(M::Deallocate(*process, 0x10000));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
+    EXPECT_NE(Logger::BindableLog().Text().find("Failed to remotely allocate memory", before), std::string::npos);
 }
 
 }  // namespace

@@ -9,6 +9,10 @@
 #include <fstream>
 #include <thread>
 
+#include "../target/PlantedPatterns.h"
+#include "TestTarget.h"
+#include "process/MemoryEngine.h"
+#include "process/ModulesEngine.h"
 #include "process/SymbolEngine.h"
 
 namespace {
@@ -103,6 +107,65 @@ TEST(SymbolEngine, CustomSymbolsIgnoreCaseAndNameTheirAddress)
         });
     for (auto& th : threads)
         th.join();
+}
+
+// The symbols of a running target: its own names where it has them, libc's exported ones.
+void ExpectTargetSymbols(TestTarget& target)
+{
+    MemoryEngine hub("/nonexistent/tarvok-test-keyboard");
+    ASSERT_TRUE(hub.Attach(target.Pid()));
+    const auto symbols = hub.Symbols();
+    const auto modules = hub.Modules();
+    ASSERT_TRUE(symbols && modules);
+    struct Case { const char* name; int64_t address; };
+    const std::vector<Case> cases{
+        {PlantedPatterns::SymbolName, static_cast<int64_t>(target.Address("symbol_value"))},
+        {PlantedPatterns::BlankName, static_cast<int64_t>(target.Address("twoargs"))},
+        {"tarvok_known_code", static_cast<int64_t>(target.Address("known_code"))},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(symbols->FindSymbol(c.name), c.address) << c.name;
+        EXPECT_EQ(symbols->GetSymbolFromName(c.name), c.address) << c.name;
+    }
+    EXPECT_EQ(symbols->Symbols().at(PlantedPatterns::SymbolName).EndAddress, 4);
+    int32_t value = 0;
+    ASSERT_TRUE(hub.Memory()->ReadValue(symbols->GetSymbolFromName(PlantedPatterns::SymbolName), value));
+    EXPECT_EQ(value, PlantedPatterns::SymbolValue);
+
+    // A stripped library still names what it exports, where it is loaded.
+    const ModuleEntry* libc = modules->GetModuleFromName("libc.so.6");
+    ASSERT_NE(libc, nullptr);
+    const auto malloc = symbols->FindSymbol("malloc");
+    ASSERT_TRUE(malloc.has_value());
+    EXPECT_GT(static_cast<uint64_t>(*malloc), libc->ModBaseAddr);
+    EXPECT_LT(static_cast<uint64_t>(*malloc), libc->ModEndAddr());
+
+    EXPECT_FALSE(symbols->FindSymbol("ns::twoargs(int,").has_value());
+    EXPECT_FALSE(symbols->FindSymbol("Tarvok_Symbol_Value").has_value()) << "nm names match exactly";
+    EXPECT_EQ(symbols->GetSymbolFromAddress(target.Address("symbol_value")), "") << "nm names do not name addresses";
+}
+
+TEST(SymbolEngine, ResolvesTheTargetsSymbolsWhereTheyAreLoaded)
+{
+    TestTarget target;
+    ExpectTargetSymbols(target);
+}
+
+// A file name that a shell would run as commands is only ever an argument.
+TEST(SymbolEngine, ModulePathsReachNoShell)
+{
+    char dir[] = "/tmp/tarvok-symXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string exe = std::string(dir) + "/t $(touch INJECTED);x";
+    std::filesystem::copy_file(TestTarget::DefaultPath(), exe);
+    std::filesystem::permissions(exe, std::filesystem::perms::owner_all);
+    {
+        TestTarget target(exe);
+        ExpectTargetSymbols(target);
+    }
+    EXPECT_FALSE(std::filesystem::exists("INJECTED"));
+    EXPECT_FALSE(std::filesystem::exists(std::string(dir) + "/INJECTED"));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
