@@ -13,6 +13,7 @@
 #include <QString>
 
 #include "process/TargetMemory.h"
+#include "values/ValueDataType.h"
 
 // Reads and writes of the attached target's memory through the hub's current descriptor
 // (MemoryEngine::Instance()). Before any attach every access fails. A worker that runs a long job
@@ -97,5 +98,14 @@ bool WriteAscii(uint64_t address, const QString& text);
 
 // The message a typed write gives when the parsed value could not be written.
 inline constexpr std::string_view WriteFailedMessage = "Could not write the value to the process memory";
+
+// The typed write of a value the user edited: parses value (UTF-8) by type with the full range
+// of the type and writes its bytes. std::nullopt on success; otherwise the parser's message, or
+// WriteFailedMessage when the bytes could not be written (also before any attach). String and
+// UnicodeString are padded with NULs to length characters (a longer text is written whole);
+// Pointer writes nothing and succeeds.
+std::optional<std::string> Write(const TargetMemory& memory, uint64_t address, ValueDataType type,
+                                 std::string_view value, int length);
+std::optional<std::string> Write(uint64_t address, ValueDataType type, std::string_view value, int length);
 
 } // namespace LinuxApi
