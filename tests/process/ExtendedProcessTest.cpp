@@ -6,21 +6,13 @@
 #include <unistd.h>
 
 #include "TestTarget.h"
+#include "TempFolder.h"
 #include "process/ExtendedProcess.h"
 #include "process/MemoryEngine.h"
 #include "process/OSHelpers.h"
 
 namespace {
 
-struct TempFolder {
-    std::string path;
-    TempFolder()
-    {
-        char pattern[] = "/tmp/tarvok-exe-XXXXXX";
-        path = ::mkdtemp(pattern);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
-};
 
 TEST(ExtendedProcess, TellsTheBitnessFromTheElfClass)
 {

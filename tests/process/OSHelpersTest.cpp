@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "TempFolder.h"
 #include "process/OSHelpers.h"
 
 namespace {
@@ -26,16 +27,6 @@ bool ProcessExists(pid_t pid)
     return ::kill(pid, 0) == 0 || errno != ESRCH;
 }
 
-// A private folder, removed afterwards.
-struct TempFolder {
-    std::string path;
-    TempFolder()
-    {
-        char pattern[] = "/tmp/tarvok-run-XXXXXX";
-        path = ::mkdtemp(pattern);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
-};
 
 TEST(OSHelpers, ReturnsStandardOutputOnly)
 {
