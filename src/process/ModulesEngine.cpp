@@ -1,5 +1,7 @@
 #include "process/ModulesEngine.h"
 
+#include "process/MemoryAllocator.h"
+
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -242,4 +244,14 @@ const ModuleEntry* ModulesEngine::GetModuleFromName(std::string_view mod) const
         if (EqualsIgnoreCase(module.Module, name))
             return &module;
     return nullptr;
+}
+
+int64_t ModulesEngine::Allocate(int64_t nearby, int64_t size) const
+{
+    return MemoryAllocator::Allocate(pid_, startTime_, nearby, size);
+}
+
+bool ModulesEngine::Deallocate(int64_t address) const
+{
+    return MemoryAllocator::Deallocate(pid_, startTime_, address);
 }

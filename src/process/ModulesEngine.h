@@ -48,6 +48,12 @@ public:
     // nullptr when none matches or mod is empty.
     const ModuleEntry* GetModuleFromName(std::string_view mod) const;
 
+    // Memory allocated inside the target (MemoryAllocator): size bytes (0: one page), read, write
+    // and execute, near nearby (0: no wish); -1 on failure. Deallocate frees it and tells whether
+    // that worked.
+    int64_t Allocate(int64_t nearby, int64_t size = 0) const;
+    bool Deallocate(int64_t address) const;
+
     // The flags of a permission text such as "r-xp"; shorter texts read as far as they go.
     static MemoryMapPermissions ParsePermission(std::string_view permission);
     // Parses the text of a maps file, one entry per line in the file's order. Lines of a wrong

@@ -15,6 +15,8 @@
 #include "process/ExtendedProcess.h"
 #include "process/Logger.h"
 #include "process/MemoryAllocator.h"
+#include "process/MemoryEngine.h"
+#include "process/ModulesEngine.h"
 #include "process/TargetMemory.h"
 
 namespace {
@@ -203,6 +205,16 @@ TEST(MemoryAllocator, AllocatesNearTheWishInTheTargetAndFreesIt)
         EXPECT_TRUE(M::Deallocate(*process, a)) << c.name;
         EXPECT_EQ(MapsLine(target.Pid(), a), "") << c.name;
     }
+    // Scripts allocate through the attached module list, with one page by default.
+    MemoryEngine hub("/nonexistent/tarvok-test-keyboard");
+    ASSERT_TRUE(hub.Attach(target.Pid()));
+    const int64_t cave = hub.Modules()->Allocate(code);
+    ASSERT_NE(cave, -1);
+    EXPECT_TRUE(M::IsNear(cave, Page, code));
+    EXPECT_NE(MapsLine(target.Pid(), cave).find(" rwxp "), std::string::npos) << MapsLine(target.Pid(), cave);
+    EXPECT_TRUE(hub.Modules()->Deallocate(cave));
+    EXPECT_EQ(MapsLine(target.Pid(), cave), "");
+
     // The target carries on, not stopped and no longer traced.
     EXPECT_EQ(target.Get("i32"), std::to_string(Planted::I32));
     std::ifstream status("/proc/" + std::to_string(target.Pid()) + "/status");

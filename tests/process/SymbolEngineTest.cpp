@@ -128,9 +128,9 @@ void ExpectTargetSymbols(TestTarget& target)
         EXPECT_EQ(symbols->GetSymbolFromName(c.name), c.address) << c.name;
     }
     EXPECT_EQ(symbols->Symbols().at(PlantedPatterns::SymbolName).EndAddress, 4);
-    int32_t value = 0;
-    ASSERT_TRUE(hub.Memory()->ReadValue(symbols->GetSymbolFromName(PlantedPatterns::SymbolName), value));
-    EXPECT_EQ(value, PlantedPatterns::SymbolValue);
+    int32_t planted = 0;
+    ASSERT_TRUE(hub.Memory()->ReadValue(symbols->GetSymbolFromName(PlantedPatterns::SymbolName), planted));
+    EXPECT_EQ(planted, PlantedPatterns::SymbolValue);
 
     // A stripped library still names what it exports, where it is loaded.
     const ModuleEntry* libc = modules->GetModuleFromName("libc.so.6");
@@ -140,9 +140,23 @@ void ExpectTargetSymbols(TestTarget& target)
     EXPECT_GT(static_cast<uint64_t>(*malloc), libc->ModBaseAddr);
     EXPECT_LT(static_cast<uint64_t>(*malloc), libc->ModEndAddr());
 
+    // Address expressions resolve the same names.
+    const uint64_t value = target.Address("symbol_value");
+    EXPECT_EQ(hub.GetAddress(PlantedPatterns::SymbolName), value);
+    EXPECT_EQ(hub.GetAddress(std::string(PlantedPatterns::SymbolName) + "+10"), value + 0x10);
+    EXPECT_EQ(hub.GetAddress("\"" + std::string(PlantedPatterns::BlankName) + "\""), target.Address("twoargs"));
+    EXPECT_EQ(hub.GetAddress("\"" + std::string(PlantedPatterns::BlankName) + "\"+4"), target.Address("twoargs") + 4);
+
     EXPECT_FALSE(symbols->FindSymbol("ns::twoargs(int,").has_value());
     EXPECT_FALSE(symbols->FindSymbol("Tarvok_Symbol_Value").has_value()) << "nm names match exactly";
     EXPECT_EQ(symbols->GetSymbolFromAddress(target.Address("symbol_value")), "") << "nm names do not name addresses";
+
+    // A script's symbol names its address and resolves in expressions, ahead of nm's names.
+    symbols->CustomSymbols().Set("NewMem", static_cast<int64_t>(target.Address("buf")));
+    EXPECT_EQ(hub.GetNameFromAddress(target.Address("buf")), "NewMem");
+    EXPECT_EQ(hub.GetAddress("newmem+8"), target.Address("buf") + 8);
+    symbols->CustomSymbols().Set(PlantedPatterns::SymbolName, 0x1000);
+    EXPECT_EQ(hub.GetAddress(PlantedPatterns::SymbolName), 0x1000u);
 }
 
 TEST(SymbolEngine, ResolvesTheTargetsSymbolsWhereTheyAreLoaded)
