@@ -1,0 +1,323 @@
+#include "scanner/ScanPasses.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "scanner/ScanJobs.h"
+#include "scanner/aob/AobComparer.h"
+
+namespace {
+
+constexpr uint64_t DenseGap = 8192; // hits closer than this share one read
+
+std::vector<RegionChunk> PlanJobs(const std::vector<MemoryMapEntry>& regions, uint64_t overlap)
+{
+    std::vector<RegionChunk> jobs;
+    for (const MemoryMapEntry& r : regions) {
+        const auto chunks = PlanChunks(r.Address, r.EndAddress, overlap, ScanPasses::ChunkSize);
+        jobs.insert(jobs.end(), chunks.begin(), chunks.end());
+    }
+    return jobs;
+}
+
+void Run(const ScanContext& ctx, size_t count, const std::function<void(size_t)>& body)
+{
+    ctx.Total->store(count);
+    ctx.Done->store(0);
+    RunScanJobs(count, *ctx.Cancel, *ctx.Done, body);
+}
+
+// Sets the store from the jobs' chunks also when a job failed, then passes the failure on.
+template <class F>
+void Collect(HitStore& out, std::vector<HitChunk>& chunks, F&& work)
+{
+    try {
+        work();
+    } catch (...) {
+        out.SetChunks(std::move(chunks));
+        throw;
+    }
+    out.SetChunks(std::move(chunks));
+}
+
+AobComparer MakeNeedle(const BytePattern& pattern)
+{
+    return AobComparer(pattern.value, pattern.mask);
+}
+
+void FirstScanValues(const ScanContext& ctx, const ScanRequest& request, const std::vector<MemoryMapEntry>& regions,
+                     HitStore& out)
+{
+    const CompareType ct = CompareTypeOf(request.Type);
+    const uint32_t w = static_cast<uint32_t>(ElementSize(ct));
+    out = HitStore(request.Type, w, w);
+    if (ct == CompareType::None)
+        return; // a Pointer scan finds nothing
+    const auto jobs = PlanJobs(regions, 0);
+    std::vector<HitChunk> chunks(jobs.size());
+    Collect(out, chunks, [&] {
+        Run(ctx, jobs.size(), [&](size_t j) {
+            thread_local std::vector<uint8_t> buffer;
+            thread_local std::vector<uint32_t> offsets;
+            const RegionChunk& job = jobs[j];
+            const uint32_t span = static_cast<uint32_t>(job.OwnEnd - job.OwnStart);
+            offsets.resize(span / w + 1);
+            size_t n = 0;
+            ReadReadableStretches(ctx.Read, job.OwnStart, job.OwnEnd, buffer,
+                                  [&](uint64_t at, std::span<const uint8_t> s) {
+                                      const auto rel = static_cast<uint32_t>(at - job.OwnStart);
+                                      const size_t k = ScanComparers::FirstScan(
+                                          ctx.Level, ct, request.Option, request.NoExponents, s.data(), s.size(),
+                                          request.First, request.Second, offsets.data() + n);
+                                      for (size_t i = n; i < n + k; ++i)
+                                          offsets[i] += rel;
+                                      n += k;
+                                  });
+            chunks[j] = HitChunk::FromPiece(job.OwnStart, span, w, w, {offsets.data(), n}, buffer.data());
+        });
+    });
+}
+
+void FirstScanPattern(const ScanContext& ctx, const ScanRequest& request, const std::vector<MemoryMapEntry>& regions,
+                      HitStore& out)
+{
+    const uint32_t n = static_cast<uint32_t>(request.Pattern.size());
+    out = HitStore(request.Type, n, 1);
+    if (n == 0)
+        return; // a text that is no pattern finds nothing
+    const AobComparer needle = MakeNeedle(request.Pattern);
+    const uint64_t lo = request.StartAddress > 0 ? static_cast<uint64_t>(request.StartAddress) : 0;
+    const uint64_t hi = request.EndAddress > 0 ? static_cast<uint64_t>(request.EndAddress) : 0;
+    const auto jobs = PlanJobs(regions, n - 1);
+    std::vector<HitChunk> chunks(jobs.size());
+    Collect(out, chunks, [&] {
+        Run(ctx, jobs.size(), [&](size_t j) {
+            thread_local std::vector<uint8_t> buffer;
+            thread_local std::vector<uint32_t> offsets;
+            thread_local std::vector<uint64_t> hits;
+            const RegionChunk& job = jobs[j];
+            const uint64_t firstStart = std::max(job.OwnStart, lo);
+            const uint64_t lastStart = std::min(job.OwnEnd - 1, hi);
+            if (firstStart > lastStart)
+                return;
+            offsets.clear();
+            ReadReadableStretches(ctx.Read, job.OwnStart, job.ReadEnd, buffer,
+                                  [&](uint64_t at, std::span<const uint8_t> s) {
+                                      hits.clear();
+                                      needle.Find(s, at, firstStart, lastStart, hits);
+                                      for (const uint64_t h : hits)
+                                          offsets.push_back(static_cast<uint32_t>(h - job.OwnStart));
+                                  });
+            chunks[j] = HitChunk::FromPiece(job.OwnStart, static_cast<uint32_t>(job.OwnEnd - job.OwnStart), 1, n,
+                                            offsets, buffer.data());
+        });
+    });
+}
+
+// The hits of one stored chunk read again: runs of close hits share one read; a hit whose bytes
+// could not all be read is not handed on.
+template <class F>
+void ReadHits(const ScanContext& ctx, const HitChunk& chunk, const std::vector<uint32_t>& offsets, uint32_t size,
+              F&& onHit)
+{
+    thread_local std::vector<uint8_t> buffer;
+    thread_local std::vector<std::pair<uint32_t, uint32_t>> readable; // [from, to) within the run
+    size_t i = 0;
+    while (i < offsets.size()) {
+        size_t j = i + 1;
+        uint64_t runEnd = static_cast<uint64_t>(offsets[i]) + size;
+        while (j < offsets.size() && offsets[j] < runEnd + DenseGap) {
+            runEnd = std::max<uint64_t>(runEnd, static_cast<uint64_t>(offsets[j]) + size);
+            ++j;
+        }
+        const uint64_t runStart = chunk.Base() + offsets[i];
+        readable.clear();
+        ReadReadableStretches(ctx.Read, runStart, chunk.Base() + runEnd, buffer,
+                              [&](uint64_t at, std::span<const uint8_t> s) {
+                                  const auto from = static_cast<uint32_t>(at - runStart);
+                                  readable.emplace_back(from, from + static_cast<uint32_t>(s.size()));
+                              });
+        size_t r = 0;
+        for (size_t k = i; k < j; ++k) {
+            const uint32_t rel = offsets[k] - offsets[i];
+            while (r < readable.size() && readable[r].second < rel + size)
+                ++r;
+            if (r < readable.size() && readable[r].first <= rel)
+                onHit(k, buffer.data() + rel);
+        }
+        i = j;
+    }
+}
+
+void NextScanValues(const ScanContext& ctx, const ScanRequest& request, const HitStore& old, HitStore& out)
+{
+    const CompareType ct = CompareTypeOf(request.Type);
+    const uint32_t w = static_cast<uint32_t>(ElementSize(ct));
+    out = HitStore(request.Type, w, w);
+    std::vector<HitChunk> chunks(old.ChunkCount());
+    Collect(out, chunks, [&] {
+        Run(ctx, old.ChunkCount(), [&](size_t c) {
+            thread_local std::vector<uint32_t> offsets, kept;
+            thread_local std::vector<uint8_t> values;
+            const HitChunk& chunk = old.Chunk(c);
+            offsets.clear();
+            kept.clear();
+            values.clear();
+            chunk.Offsets(offsets);
+            ReadHits(ctx, chunk, offsets, w, [&](size_t k, const uint8_t* now) {
+                if (ScanComparers::NextScanValue(ct, request.Rescan, request.NoExponents, now,
+                                                 chunk.Value(static_cast<uint32_t>(k)), request.First,
+                                                 request.Second)) {
+                    kept.push_back(offsets[k]);
+                    values.insert(values.end(), now, now + w);
+                }
+            });
+            chunks[c] = HitChunk::FromValues(chunk.Base(), chunk.Span(), w, w, kept, values.data());
+        });
+    });
+}
+
+// A byte-pattern hit survives while the pattern typed now matches inside its old extent; every
+// such match is kept once.
+void NextScanPattern(const ScanContext& ctx, const ScanRequest& request, const HitStore& old, HitStore& out)
+{
+    const uint32_t n = static_cast<uint32_t>(request.Pattern.size());
+    out = HitStore(request.Type, n, 1);
+    if (n == 0)
+        return;
+    const AobComparer needle = MakeNeedle(request.Pattern);
+    const uint32_t oldSize = old.ValueSize();
+    std::vector<std::vector<std::pair<uint64_t, std::vector<uint8_t>>>> found(old.ChunkCount());
+    Run(ctx, old.ChunkCount(), [&](size_t c) {
+        thread_local std::vector<uint32_t> offsets;
+        thread_local std::vector<uint64_t> hits;
+        const HitChunk& chunk = old.Chunk(c);
+        offsets.clear();
+        chunk.Offsets(offsets);
+        ReadHits(ctx, chunk, offsets, oldSize, [&](size_t k, const uint8_t* now) {
+            const uint64_t at = chunk.Base() + offsets[k];
+            hits.clear();
+            needle.Find({now, oldSize}, at, at, at + oldSize - 1, hits);
+            for (const uint64_t h : hits)
+                found[c].emplace_back(h, std::vector<uint8_t>(now + (h - at), now + (h - at) + n));
+        });
+    });
+    std::vector<std::pair<uint64_t, std::vector<uint8_t>>> all;
+    for (auto& f : found)
+        std::move(f.begin(), f.end(), std::back_inserter(all));
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    all.erase(std::unique(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+              all.end());
+    std::vector<HitChunk> chunks;
+    for (size_t i = 0; i < all.size();) {
+        const uint64_t base = all[i].first;
+        std::vector<uint32_t> offs;
+        std::vector<uint8_t> values;
+        size_t j = i;
+        for (; j < all.size() && all[j].first - base < ScanPasses::ChunkSize; ++j) {
+            offs.push_back(static_cast<uint32_t>(all[j].first - base));
+            values.insert(values.end(), all[j].second.begin(), all[j].second.end());
+        }
+        chunks.push_back(HitChunk::FromValues(base, offs.back() + 1, 1, n, offs, values.data()));
+        i = j;
+    }
+    out.SetChunks(std::move(chunks));
+}
+
+} // namespace
+
+namespace ScanPasses {
+
+std::string UnexpectedValueType(ValueDataType type)
+{
+    static const char* const names[] = {"ByteHex", "Byte",    "SByte",  "Int16Hex", "Int16",     "UInt16",
+                                        "Int32Hex", "Int32",  "UInt32", "Int64Hex", "Int64",     "UInt64",
+                                        "Float",   "Double",  "Bits",   "ByteArray", "String",   "UnicodeString",
+                                        "Pointer"};
+    const auto i = static_cast<size_t>(type);
+    return std::string("Unexpected value type: ") + (i < std::size(names) ? names[i] : "?");
+}
+
+void FirstScan(const ScanContext& ctx, const ScanRequest& request, const std::vector<MemoryMapEntry>& regions,
+               HitStore& out)
+{
+    if (IsPatternType(request.Type))
+        FirstScanPattern(ctx, request, regions, out);
+    else
+        FirstScanValues(ctx, request, regions, out);
+}
+
+void TakeSnapshot(const ScanContext& ctx, const std::vector<MemoryMapEntry>& regions, ScanSnapshot& out)
+{
+    const auto jobs = PlanJobs(regions, 0);
+    std::vector<std::vector<SnapshotPiece>> pieces(jobs.size());
+    auto gather = [&] {
+        for (auto& p : pieces)
+            std::move(p.begin(), p.end(), std::back_inserter(out.Pieces));
+    };
+    out.Pieces.clear();
+    try {
+        Run(ctx, jobs.size(), [&](size_t j) {
+            thread_local std::vector<uint8_t> buffer;
+            const RegionChunk& job = jobs[j];
+            ReadReadableStretches(ctx.Read, job.OwnStart, job.OwnEnd, buffer,
+                                  [&](uint64_t at, std::span<const uint8_t> s) {
+                                      SnapshotPiece p;
+                                      p.Address = at;
+                                      p.Length = static_cast<uint32_t>(s.size());
+                                      p.Zero = s[0] == 0 && std::memcmp(s.data(), s.data() + 1, s.size() - 1) == 0;
+                                      if (!p.Zero)
+                                          p.Bytes.assign(s.begin(), s.end());
+                                      pieces[j].push_back(std::move(p));
+                                  });
+        });
+    } catch (...) {
+        gather();
+        throw;
+    }
+    gather();
+}
+
+void NextScanSnapshot(const ScanContext& ctx, const ScanRequest& request, const ScanSnapshot& snapshot, HitStore& out)
+{
+    const CompareType ct = CompareTypeOf(request.Type);
+    const uint32_t w = static_cast<uint32_t>(ElementSize(ct));
+    out = HitStore(request.Type, w, w);
+    if (ct == CompareType::None)
+        return;
+    static const std::vector<uint8_t> zeros(ChunkSize);
+    std::vector<HitChunk> chunks(snapshot.Pieces.size());
+    Collect(out, chunks, [&] {
+        Run(ctx, snapshot.Pieces.size(), [&](size_t i) {
+            thread_local std::vector<uint8_t> buffer;
+            thread_local std::vector<uint32_t> offsets;
+            const SnapshotPiece& piece = snapshot.Pieces[i];
+            offsets.resize(piece.Length / w + 1);
+            size_t n = 0;
+            ReadReadableStretches(ctx.Read, piece.Address, piece.Address + piece.Length, buffer,
+                                  [&](uint64_t at, std::span<const uint8_t> s) {
+                                      const auto rel = static_cast<uint32_t>(at - piece.Address);
+                                      const uint8_t* before = piece.Zero ? zeros.data() : piece.Bytes.data() + rel;
+                                      const size_t k = ScanComparers::NextScanRegion(
+                                          ctx.Level, ct, request.Rescan, request.NoExponents, s.data(), before,
+                                          s.size(), request.First, request.Second, offsets.data() + n);
+                                      for (size_t x = n; x < n + k; ++x)
+                                          offsets[x] += rel;
+                                      n += k;
+                                  });
+            chunks[i] = HitChunk::FromPiece(piece.Address, piece.Length, w, w, {offsets.data(), n}, buffer.data());
+        });
+    });
+}
+
+void NextScanHits(const ScanContext& ctx, const ScanRequest& request, const HitStore& old, HitStore& out)
+{
+    if (request.Type == ValueDataType::ByteArray)
+        NextScanPattern(ctx, request, old, out);
+    else
+        NextScanValues(ctx, request, old, out);
+}
+
+} // namespace ScanPasses
