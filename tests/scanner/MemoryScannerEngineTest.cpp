@@ -55,7 +55,8 @@ protected:
             starts.push_back(at);
             at += s + kPage;
         }
-        Bounds(base, base + total);
+        // From inside the first guard: a neighbour that ends where the guard starts would count.
+        Bounds(base + 1, base + total);
         return starts;
     }
 
@@ -207,7 +208,7 @@ TEST_F(ScanFixture, UnreadableBytesAreNeverCompared)
     // A private mapping of three pages over a one-page file: the map lists it readable, but only
     // its first page can be read. And three pages whose middle page is made unreadable.
     const uint64_t file = std::stoull(target.Command("mapfile 3 1"), nullptr, 16);
-    Bounds(file, file + 3 * kPage);
+    Bounds(file + 1, file + 3 * kPage);
     First(ValueDataType::Int32, ScanOption::ExactValue, "0");
     EXPECT_EQ(engine->Progress().TotalScanResultsNumber, static_cast<int64_t>(kPage / 4));
     for (const uint64_t a : Addresses())
