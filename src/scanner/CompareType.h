@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "values/ValueDataType.h"
 
@@ -72,4 +73,16 @@ decltype(auto) WithCompareType(CompareType type, F&& f)
     case CompareType::F64: return f(double{});
     default: return f(nullptr);
     }
+}
+
+// WithCompareType for the number types; none for a type the value comparers do not handle.
+template <class R, class F>
+R WithNumberType(CompareType type, R none, F&& f)
+{
+    return WithCompareType(type, [&](auto tag) -> R {
+        if constexpr (std::is_same_v<decltype(tag), std::nullptr_t>)
+            return none;
+        else
+            return f(tag);
+    });
 }

@@ -97,12 +97,9 @@ size_t FirstScan(SimdLevel level, CompareType type, ScanOption option, bool noEx
     case SimdLevel::Avx2: count = ScanWalksAvx2::First(type, option, data, length, first, second, out); break;
     case SimdLevel::Sse42: count = ScanWalksSse42::First(type, option, data, length, first, second, out); break;
     case SimdLevel::Scalar:
-        count = WithCompareType(type, [&](auto tag) -> size_t {
+        count = WithNumberType(type, size_t{0}, [&](auto tag) {
             using T = decltype(tag);
-            if constexpr (std::is_same_v<T, std::nullptr_t>)
-                return 0;
-            else
-                return ScalarFirst<T>(option, data, length, RawAs<T>(first), RawAs<T>(second), out);
+            return ScalarFirst<T>(option, data, length, RawAs<T>(first), RawAs<T>(second), out);
         });
         break;
     }
@@ -120,12 +117,9 @@ size_t NextScanRegion(SimdLevel level, CompareType type, RescanOption option, bo
     case SimdLevel::Avx2: count = ScanWalksAvx2::Next(type, option, now, old, length, first, second, out); break;
     case SimdLevel::Sse42: count = ScanWalksSse42::Next(type, option, now, old, length, first, second, out); break;
     case SimdLevel::Scalar:
-        count = WithCompareType(type, [&](auto tag) -> size_t {
+        count = WithNumberType(type, size_t{0}, [&](auto tag) {
             using T = decltype(tag);
-            if constexpr (std::is_same_v<T, std::nullptr_t>)
-                return 0;
-            else
-                return ScalarNext<T>(option, now, old, length, RawAs<T>(first), RawAs<T>(second), out);
+            return ScalarNext<T>(option, now, old, length, RawAs<T>(first), RawAs<T>(second), out);
         });
         break;
     }
@@ -135,20 +129,16 @@ size_t NextScanRegion(SimdLevel level, CompareType type, RescanOption option, bo
 bool NextScanValue(CompareType type, RescanOption option, bool noExponents, const uint8_t* now,
                    const uint8_t* old, const RawValue& first, const RawValue& second)
 {
-    return WithCompareType(type, [&](auto tag) -> bool {
+    return WithNumberType(type, false, [&](auto tag) {
         using T = decltype(tag);
-        if constexpr (std::is_same_v<T, std::nullptr_t>) {
+        T n, o;
+        std::memcpy(&n, now, sizeof(T));
+        std::memcpy(&o, old, sizeof(T));
+        if (!ScanConditions::NextPass<T>(option, n, o, RawAs<T>(first), RawAs<T>(second)))
             return false;
-        } else {
-            T n, o;
-            std::memcpy(&n, now, sizeof(T));
-            std::memcpy(&o, old, sizeof(T));
-            if (!ScanConditions::NextPass<T>(option, n, o, RawAs<T>(first), RawAs<T>(second)))
-                return false;
-            if constexpr (std::is_floating_point_v<T>)
-                return !(noExponents && ExponentFilter::HasExponent(n));
-            return true;
-        }
+        if constexpr (std::is_floating_point_v<T>)
+            return !(noExponents && ExponentFilter::HasExponent(n));
+        return true;
     });
 }
 

@@ -254,23 +254,17 @@ SIMD_FN size_t NextFor(RescanOption option, const uint8_t* now, const uint8_t* o
 size_t First(CompareType type, ScanOption option, const uint8_t* data, size_t length, const RawValue& first,
              const RawValue& second, uint32_t* out)
 {
-    return WithCompareType(type, [&](auto tag) -> size_t {
+    return WithNumberType(type, size_t{0}, [&](auto tag) {
         using T = decltype(tag);
-        if constexpr (std::is_same_v<T, std::nullptr_t>)
-            return 0;
-        else
-            return FirstFor<T>(option, data, length, RawAs<T>(first), RawAs<T>(second), out);
+        return FirstFor<T>(option, data, length, RawAs<T>(first), RawAs<T>(second), out);
     });
 }
 
 size_t Next(CompareType type, RescanOption option, const uint8_t* now, const uint8_t* old, size_t length,
             const RawValue& first, const RawValue& second, uint32_t* out)
 {
-    return WithCompareType(type, [&](auto tag) -> size_t {
+    return WithNumberType(type, size_t{0}, [&](auto tag) {
         using T = decltype(tag);
-        if constexpr (std::is_same_v<T, std::nullptr_t>)
-            return 0;
-        else
-            return NextFor<T>(option, now, old, length, RawAs<T>(first), RawAs<T>(second), out);
+        return NextFor<T>(option, now, old, length, RawAs<T>(first), RawAs<T>(second), out);
     });
 }
