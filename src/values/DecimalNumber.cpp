@@ -68,10 +68,13 @@ Parsed<Decimal> ParseDecimal(std::string_view s)
         return invalid;
     int roundDigit = 0;
     bool sticky = false;
-    if (drop > 0) {
+    if (drop > length) {
+        digits.clear(); // below half of the last place kept: rounds to zero
+        scale -= drop;
+    } else if (drop > 0) {
         const size_t keep = static_cast<size_t>(length - drop);
-        roundDigit = keep < digits.size() ? digits[keep] - '0' : 0;
-        sticky = digits.find_first_not_of('0', keep + 1) != std::string::npos && keep + 1 < digits.size();
+        roundDigit = digits[keep] - '0';
+        sticky = keep + 1 < digits.size() && digits.find_first_not_of('0', keep + 1) != std::string::npos;
         digits.resize(keep);
         scale -= drop;
     }

@@ -181,6 +181,10 @@ TEST(DecimalNumber, ParsesWithScaleAndRounding)
         {"1e5", "error"},
         {"abc", "error"},
         {"-0", "0"},
+        // Far more places than the scale holds, with few digits: rounds to zero.
+        {"0.0000000000000000000000000000000000000000009865", "0.0000000000000000000000000000"},
+        {"0.00000000000000000000000000005", "0.0000000000000000000000000000"},
+        {"0.00000000000000000000000000006", "0.0000000000000000000000000001"},
     };
     for (const Case& c : cases) {
         auto r = STC::ParseDecimal(c.text);

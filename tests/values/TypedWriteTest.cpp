@@ -6,6 +6,7 @@
 #include "TestTarget.h"
 #include "process/LinuxApi.h"
 #include "process/MemoryEngine.h"
+#include "values/StringUtils.h"
 
 namespace {
 
@@ -57,6 +58,17 @@ TEST(TypedWrite, ParsesByTypeAndWritesIntoTheTarget)
 
     // A parsed value that cannot be written is reported, not taken for success.
     EXPECT_EQ(LinuxApi::Write(0x10, VT::Int32, "5", 0), std::string(LinuxApi::WriteFailedMessage));
+}
+
+// The address input dialog's verifier, against the program's hub.
+TEST(StringAddressValidation, NonZeroAddressesAreValid)
+{
+    TestTarget target;
+    ASSERT_TRUE(MemoryEngine::Instance().Attach(target.Pid()));
+    EXPECT_EQ(StringUtils::StringAddressValidation("$process+10"), "");
+    EXPECT_EQ(StringUtils::StringAddressValidation("zz"), "zz is an invalid address");
+    EXPECT_EQ(StringUtils::StringAddressValidation("5-10"), "5-10 is an invalid address");
+    EXPECT_EQ(StringUtils::StringAddressValidation(""), " is an invalid address");
 }
 
 } // namespace
