@@ -102,8 +102,8 @@ inline constexpr std::string_view WriteFailedMessage = "Could not write the valu
 // The typed write of a value the user edited: parses value (UTF-8) by type with the full range
 // of the type and writes its bytes. std::nullopt on success; otherwise the parser's message, or
 // WriteFailedMessage when the bytes could not be written (also before any attach). String and
-// UnicodeString are padded with NULs to length characters (a longer text is written whole);
-// Pointer writes nothing and succeeds.
+// UnicodeString fill exactly length characters (padded with NULs, a longer text is cut); the hex
+// types read hex digits, as they are shown; Pointer writes nothing and succeeds.
 std::optional<std::string> Write(const TargetMemory& memory, uint64_t address, ValueDataType type,
                                  std::string_view value, int length);
 std::optional<std::string> Write(uint64_t address, ValueDataType type, std::string_view value, int length);
