@@ -121,12 +121,6 @@ bool ParseValues(Words& words, bool pattern, BenchCommand& command, std::string&
 
 } // namespace
 
-bool IsPatternType(ValueDataType type)
-{
-    return type == ValueDataType::ByteArray || type == ValueDataType::String ||
-           type == ValueDataType::UnicodeString;
-}
-
 std::string_view ValueDataTypeName(ValueDataType type)
 {
     for (const auto& [n, e] : kTypes) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "scanner/CompareType.h"
 #include "scanner/ScanOption.h"
 #include "values/ValueDataType.h"
 
@@ -24,9 +25,6 @@ struct BenchCommand {
     std::string value2;
     uint64_t count = 0;
 };
-
-// True for the types whose value is a text or a byte pattern rather than a number.
-bool IsPatternType(ValueDataType type);
 
 // Parses line into command; on failure returns false and sets error to a one-line reason.
 // scannedType is the type of the scan in progress: a next scan of a pattern type takes the

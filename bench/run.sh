@@ -72,7 +72,7 @@ poke() {
 
 # tarvok-bench runs as a coprocess: one command line in, one answer line out.
 start_tarvok() {
-  coproc TB { exec "$bin/tarvok-bench"; }
+  coproc TB { exec "$bin/tarvok-bench" 2>>"$work/tarvok.log"; }
   tb "attach $target_pid" >/dev/null
   attach_rss=$(field rss_mb "$answer")
 }
@@ -233,6 +233,6 @@ scenario_pattern() {
   stop_target
 }
 
-echo "machine: $(nproc) processors, $(awk '/MemTotal/{printf "%.1f GiB", $2 / 1048576}' /proc/meminfo), $(uname -r)"
+echo "machine: $(nproc) processors, load $(cut -d" " -f1-3 /proc/loadavg), $(awk '/MemTotal/{printf "%.1f GiB", $2 / 1048576}' /proc/meminfo), $(uname -r)"
 [ "$SCANMEM" = 1 ] && echo "peer: $(scanmem --version 2>&1 | head -1)"
 for s in $ONLY; do "scenario_$s"; done
