@@ -87,6 +87,11 @@ TEST(MemoryAllocator, PlacesNearestFreeSpaceWithinJumpReach)
     for (int64_t p : M::PlaceNear(far, wish, Page, Page))
         EXPECT_TRUE(M::IsNear(p, Page, wish)) << std::hex << p;
     EXPECT_TRUE(M::PlaceNear(far, wish, Page, Page).empty());
+    // Nothing is placed above the user address space, whatever the map lists up there.
+    const std::vector<M::Mapping> top{{0x10000, 0x7FFFFFF00000}, {0x7FFFFFFDE000, 0x7FFFFFFE0000},
+                                      {0x800000100000, 0x800000101000}};
+    for (int64_t p : M::PlaceNear(top, 0x7FFFFFFF8000, 0x10000, Page))
+        EXPECT_LE(p + 0x10000, 0x7FFFFFFFF000) << std::hex << p;
     // The stack's guard gap stays free.
     const std::vector<M::Mapping> stack{{0x10000, 0x7FFF00000000}, {0x7FFF80000000, 0x7FFF80021000, true},
                                         {0x7FFF80022000, 0x7FFFFFFFF000}};
