@@ -83,7 +83,7 @@ bool MemoryEngine::Attach(const ProcessDescription& process)
     next->Modules = std::make_shared<const ModulesEngine>(extended->Pid(), extended->StartTime());
     next->Symbols = MakeEngine<SymbolEngine>(*next->Modules);
     next->Lua = MakeEngine<LuaEngine>();
-    next->Scanner = MakeEngine<MemoryScannerEngine>(next->Memory, next->Modules);
+    next->Scanner = MakeEngine<MemoryScannerEngine>(next->Memory, next->Modules, this);
     const auto previous = target_.exchange(std::shared_ptr<const AttachedTarget>(std::move(next)));
     // A scan of the replaced target stops; it never reaches the new one.
     if (previous && previous->Scanner)

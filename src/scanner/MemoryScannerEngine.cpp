@@ -32,6 +32,12 @@ struct MemoryScannerEngine::Outcome {
 
 MemoryScannerEngine::MemoryScannerEngine() : followsHub_(true)
 {
+    SetUpProgressTimer();
+}
+
+void MemoryScannerEngine::SetUpProgressTimer()
+{
+    // The workers only count; the UI thread shows the count ten times a second.
     progressTimer_.setInterval(100);
     connect(&progressTimer_, &QTimer::timeout, this, [this] {
         progress_.UpdateProgress(static_cast<double>(jobsDone_.load()), static_cast<double>(jobsTotal_.load()));
@@ -39,12 +45,10 @@ MemoryScannerEngine::MemoryScannerEngine() : followsHub_(true)
 }
 
 MemoryScannerEngine::MemoryScannerEngine(std::shared_ptr<TargetMemory> memory,
-                                         std::shared_ptr<const ModulesEngine> modules)
-    : MemoryScannerEngine()
+                                         std::shared_ptr<const ModulesEngine> modules, MemoryEngine* hub)
+    : memory_(std::move(memory)), modules_(std::move(modules)), settings_(hub)
 {
-    memory_ = std::move(memory);
-    modules_ = std::move(modules);
-    followsHub_ = false;
+    SetUpProgressTimer();
 }
 
 MemoryScannerEngine::~MemoryScannerEngine()

@@ -19,6 +19,7 @@
 #include "scanner/ScanSettings.h"
 #include "scanner/ScanSnapshot.h"
 
+class MemoryEngine;
 class ModulesEngine;
 class TargetMemory;
 
@@ -30,10 +31,11 @@ class MemoryScannerEngine : public MyViewModel
 {
     Q_OBJECT
 public:
-    // Scans whatever the hub (MemoryEngine::Instance()) has attached when a scan starts.
+    // Scans whatever the program's hub (MemoryEngine::Instance()) has attached when a scan starts.
     MemoryScannerEngine();
-    // Scans one attach's memory: the engine the hub builds per attach.
-    MemoryScannerEngine(std::shared_ptr<TargetMemory> memory, std::shared_ptr<const ModulesEngine> modules);
+    // Scans one attach's memory: the engine a hub builds per attach (hub evaluates the bounds).
+    MemoryScannerEngine(std::shared_ptr<TargetMemory> memory, std::shared_ptr<const ModulesEngine> modules,
+                        MemoryEngine* hub = nullptr);
     // Cancels a running scan and waits for its threads.
     ~MemoryScannerEngine() override;
 
@@ -77,6 +79,7 @@ private:
     struct Outcome;
     struct Source;
     Source CurrentSource() const;
+    void SetUpProgressTimer();
     void RunScan(std::shared_ptr<Outcome> outcome);
     void ScanDone(const std::shared_ptr<Outcome>& outcome);
     void JoinWorker();

@@ -89,6 +89,12 @@ std::vector<uint8_t> AsBytes(const RawValue& raw, ValueDataType type)
 
 } // namespace
 
+ScanSettings::ScanSettings(MemoryEngine* hub)
+    : startAddress_(0, [this] { HasErrorUpdated(); }, hub),
+      endAddress_(0x7FFFFFFFFFFFFFFF, [this] { HasErrorUpdated(); }, hub)
+{
+}
+
 void ScanProperties::SetNumberOfScans(int32_t count)
 {
     if (count == numberOfScans_)
@@ -185,8 +191,9 @@ QString ScanSettings::VerifyFirstScanValue(const QString& value, bool) const
 ScanRequest ScanSettings::PrepareSettings()
 {
     if (ValidateAddresses) {
-        StartAddressRaw = startAddress_;
-        EndAddressRaw = endAddress_;
+        // A bound that does not evaluate fails the scan with its error text.
+        StartAddressRaw = static_cast<int64_t>(startAddress_.Value());
+        EndAddressRaw = static_cast<int64_t>(endAddress_.Value());
     }
     if (AutoMode)
         ParseAutoType();

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include "Mvvm/AddressVM.h"
 #include "Mvvm/MyViewModel.h"
 #include "scanner/ScanComparers.h"
 #include "scanner/ScanOption.h"
@@ -105,17 +106,17 @@ class ScanSettings : public ScanProperties
 {
     Q_OBJECT
 public:
-    ScanSettings() = default;
+    // hub evaluates the address fields (the program's hub when null).
+    explicit ScanSettings(MemoryEngine* hub = nullptr);
 
     ValueDataType ValueType() const override { return valueType_; }
     // Raises "ValueType", "FirstValue", "SecondValue".
     void SetValueType(ValueDataType type) override;
 
-    // Bounds as the panel's address fields hold them; copied into the raw bounds before a scan.
-    int64_t StartAddress() const { return startAddress_; }
-    void SetStartAddress(int64_t v) { Set(QStringLiteral("StartAddress"), startAddress_, v); }
-    int64_t EndAddress() const { return endAddress_; }
-    void SetEndAddress(int64_t v) { Set(QStringLiteral("EndAddress"), endAddress_, v); }
+    // The bounds as the panel's address fields; copied into the raw bounds before a scan. Their
+    // validation state is re-raised by the settings ("HasError").
+    AddressVM& StartAddress() { return startAddress_; }
+    AddressVM& EndAddress() { return endAddress_; }
 
     bool AutoMode = false;
     int32_t Length = 0;
@@ -160,8 +161,8 @@ public:
 
 private:
     ValueDataType valueType_ = ValueDataType::Int32;
-    int64_t startAddress_ = 0;
-    int64_t endAddress_ = 0x7FFFFFFFFFFFFFFF;
+    AddressVM startAddress_;
+    AddressVM endAddress_;
     int32_t limitResults_ = 50000;
     bool noExponents_ = true;
     bool caseSensitive_ = false;

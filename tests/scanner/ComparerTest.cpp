@@ -10,6 +10,7 @@
 #include "scanner/BitOps.h"
 #include "scanner/ExponentFilter.h"
 #include "scanner/ScanComparers.h"
+#include "values/FloatFormatter.h"
 
 namespace {
 
@@ -330,6 +331,47 @@ TEST(ExponentFilter, MarksTheValuesWhoseTextHasAnExponent)
     }
     EXPECT_FALSE(ExponentFilter::HasExponent(std::numeric_limits<float>::quiet_NaN()));
     EXPECT_FALSE(ExponentFilter::HasExponent(-std::numeric_limits<double>::infinity()));
+}
+
+TEST(ExponentFilter, AgreesWithTheShownTextOfRandomValues)
+{
+    // The filter decides from the magnitude; the text is what the user sees. Random bit patterns
+    // plus values packed around the thresholds where the decision turns.
+    std::mt19937_64 rng(99);
+    std::vector<double> values;
+    for (int i = 0; i < 200000; ++i) {
+        const uint64_t bits = rng();
+        double d;
+        std::memcpy(&d, &bits, 8);
+        values.push_back(d);
+        float f;
+        const uint32_t fb = static_cast<uint32_t>(bits);
+        std::memcpy(&f, &fb, 4);
+        values.push_back(f);
+    }
+    for (const double edge : {1e-4, 5e-5, 2e-4, 1e9, 5e8, 2e9, 1e17, 5e16, 2e17}) {
+        double v = edge;
+        for (int i = 0; i < 2000; ++i) {
+            values.push_back(v);
+            values.push_back(-v);
+            v = std::nextafter(v, 0.0);
+        }
+        v = edge;
+        for (int i = 0; i < 2000; ++i) {
+            values.push_back(v);
+            v = std::nextafter(v, 1e300);
+        }
+        float f = static_cast<float>(edge);
+        for (int i = 0; i < 2000; ++i) {
+            values.push_back(f);
+            f = std::nextafter(f, 0.0f);
+        }
+    }
+    for (const double v : values) {
+        ASSERT_EQ(ExponentFilter::HasExponent(v), FormatDouble(v).find('E') != std::string::npos) << FormatDouble(v);
+        const float f = static_cast<float>(v);
+        ASSERT_EQ(ExponentFilter::HasExponent(f), FormatSingle(f).find('E') != std::string::npos) << FormatSingle(f);
+    }
 }
 
 TEST(BitOps, TrailingZerosByDeBruijnAndWrappingBitTest)

@@ -62,8 +62,8 @@ protected:
 
     void Bounds(uint64_t start, uint64_t end)
     {
-        engine->Settings().SetStartAddress(static_cast<int64_t>(start));
-        engine->Settings().SetEndAddress(static_cast<int64_t>(end));
+        engine->Settings().StartAddress().SetValue(start);
+        engine->Settings().EndAddress().SetValue(end);
     }
 
     void Plant(uint64_t address, const std::vector<uint8_t>& bytes) { target.Poke(address, bytes); }
@@ -335,4 +335,30 @@ TEST_F(ScanFixture, BytePatternsAcrossChunkEdgesAndTheirNextScan)
     EXPECT_EQ(engine->Results()[1].Value(), "DE AD 00 EF");
     Next(RescanOption::Unchanged, "AD");  // a shorter pattern: each match once
     EXPECT_EQ(Addresses(), (std::vector<uint64_t>{at[3] + 1, at[0] + 1, at[2] + 1}));
+}
+
+TEST_F(ScanFixture, ACanceledScanEndsAsAScanErrorAndANewAttachCancels)
+{
+    Regions({64 * 1024 * 1024}, 0x22);
+    engine->Settings().SetScanOption(ScanOption::UnknownValue);
+    const int before = Logger::BindableLog().Count();
+    engine->NewScan();
+    engine->Cancel();
+    ASSERT_TRUE(engine->WaitForScan(60000));
+    EXPECT_EQ(engine->LastError(), "The scan was canceled");
+    EXPECT_NE(LogSince(before).find("Scan error: 'The scan was canceled'"), std::string::npos);
+    EXPECT_EQ(engine->Settings().NumberOfScans(), 1);
+
+    engine->ResetScan();
+    const auto old = engine;
+    old->NewScan();
+    TestTarget other;
+    ASSERT_TRUE(hub->Attach(other.Pid()));
+    ASSERT_NE(hub->MemoryScanner(), old);
+    ASSERT_TRUE(old->WaitForScan(60000));
+    // Either it ended before the attach or it was stopped; it never moved to the new process.
+    EXPECT_TRUE(old->LastError().empty() || old->LastError() == "The scan was canceled") << old->LastError();
+    EXPECT_EQ(hub->MemoryScanner()->Settings().NumberOfScans(), 0);
+    EXPECT_TRUE(hub->MemoryScanner()->Results().empty());
+    engine = hub->MemoryScanner();
 }

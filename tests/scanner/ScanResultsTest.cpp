@@ -9,6 +9,7 @@
 #include "scanner/FoundText.h"
 #include "scanner/HitStore.h"
 #include "scanner/ScanProgress.h"
+#include "scanner/ScanResult.h"
 #include "scanner/ScannerQueue.h"
 
 TEST(FoundText, GroupsDigitsAndShowsTheLimitFirst)
@@ -179,4 +180,29 @@ TEST(ScannerQueue, ManyProducersAndConsumersGetEveryItemOnceInOrderPerProducer)
     EXPECT_EQ(q.Count(), 0u);
     q.Enqueue(5);
     EXPECT_EQ(q.Count(), 1u);
+}
+
+TEST(ScanResult, TextsOfEachKindOfHit)
+{
+    struct Case {
+        InternalScanResultNew hit;
+        const char *address, *value;
+    };
+    const Case cases[] = {
+        {{0xABC, {0xFF, 0, 0, 0}, ValueDataType::Int32Hex, 0}, "ABC", "255"},
+        {{0x1000, {0xFE, 0xFF}, ValueDataType::Int16Hex, 0}, "1000", "-2"},
+        {{0x10, {0xC8}, ValueDataType::ByteHex, 0}, "10", "200"},
+        {{0x7FFE0000, {0x8B, 0x45}, ValueDataType::ByteArray, 2}, "7FFE0000", "8B 45"},
+        {{0x20, {'a', 'b', 'c'}, ValueDataType::String, 3}, "20", "abc"},
+        {{0x30, {'a', 0, 'b', 0}, ValueDataType::UnicodeString, 4}, "30", "ab"},
+        {{0x40, {0, 0, 0xC0, 0x3F}, ValueDataType::Float, 0}, "40", "1.5"},
+        {{0x50, {5, 0, 0, 0}, ValueDataType::Bits, 0}, "50", "5"},
+    };
+    for (const Case& c : cases) {
+        const ScanResult r(c.hit);
+        EXPECT_EQ(r.AddressHex().toStdString(), c.address);
+        EXPECT_EQ(r.Value().toStdString(), c.value) << c.address;
+        EXPECT_EQ(r.PreviousValue(), r.Value());
+        EXPECT_FALSE(r.HasValueChanged());
+    }
 }

@@ -31,7 +31,8 @@ TEST(ScanSettings, NewSettingsPrepareInt32ZeroAndNeedOnlyTheFirstValue)
     const ScanRequest r = s.PrepareSettings();
     EXPECT_EQ(*s.FirstValueRaw, (Bytes{0, 0, 0, 0}));
     EXPECT_EQ(r.Type, ValueDataType::Int32);
-    EXPECT_EQ(r.EndAddress, 0x7FFFFFFFFFFFFFFF);
+    EXPECT_EQ(s.StartAddress().StringValue(), "0");
+    EXPECT_EQ(s.EndAddress().StringValue(), "7FFFFFFFFFFFFFFF");
     EXPECT_EQ(r.LimitResults, 50000);
 }
 
