@@ -117,6 +117,8 @@ public:
     // validation state is re-raised by the settings ("HasError").
     AddressVM& StartAddress() { return startAddress_; }
     AddressVM& EndAddress() { return endAddress_; }
+    void SetStartAddress(int64_t address) { startAddress_.SetValue(static_cast<uint64_t>(address)); }
+    void SetEndAddress(int64_t address) { endAddress_.SetValue(static_cast<uint64_t>(address)); }
 
     bool AutoMode = false;
     int32_t Length = 0;
