@@ -10,6 +10,9 @@ namespace {
 
 // Nested brackets deeper than this are refused rather than risking the stack.
 constexpr int MaxDepth = 32;
+// Longer texts are refused: an unresolved name takes each following operator into itself and is
+// looked up again, so the work grows with the square of the length.
+constexpr size_t MaxLength = 4096;
 
 bool IsOperator(char c)
 {
@@ -216,6 +219,8 @@ Result Evaluate(std::string_view input, const AddressContext& context)
 {
     if (!context.IsAttached() || input.empty())
         return {0, true};
+    if (input.size() > MaxLength)
+        return {0, false};
     auto value = Walker(context, 0).Run(input);
     if (!value)
         return {0, false};

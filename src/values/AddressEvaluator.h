@@ -24,7 +24,8 @@ public:
 // double quotes, pointer reads in square brackets (nesting), combined with + - * / strictly from
 // left to right, wrapping at 64 bits. Blanks around operands are allowed. An operand that does not
 // resolve (unknown name, unreadable pointer), a division by zero, text left between operands or
-// a character that belongs to no operand makes the whole expression unresolved.
+// a character that belongs to no operand makes the whole expression unresolved, and so does a
+// text longer than 4096 bytes.
 namespace AddressEvaluator {
 
 enum class CalcAction : int32_t { None = 0, Add, Subtract, Multiply, Divide };

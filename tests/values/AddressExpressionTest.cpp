@@ -163,6 +163,10 @@ TEST_F(AddressExpression, UnresolvedPartsMakeTheWholeExpressionUnresolved)
         EXPECT_EQ(Eval(text), std::string("unresolved: Unable To Get Address Dont Know What ") + text + " Means")
             << text;
     EXPECT_EQ(hub_->GetAddress("10+zz"), 0u);
+    std::string endless = "tarvok-test-target";
+    while (endless.size() <= 4096)
+        endless += "-x";
+    EXPECT_EQ(Eval(endless), "unresolved: Unable To Get Address Dont Know What " + endless + " Means");
     EXPECT_EQ(hub_->GetAddress("[" + ptr + "]"), target_->Address("i32"));
 }
 
