@@ -362,3 +362,14 @@ TEST_F(ScanFixture, ACanceledScanEndsAsAScanErrorAndANewAttachCancels)
     EXPECT_TRUE(hub->MemoryScanner()->Results().empty());
     engine = hub->MemoryScanner();
 }
+
+TEST_F(ScanFixture, ARegionOfMoreThanTwoGibibytesScansLikeAnyOther)
+{
+    const uint64_t size = (2ull << 30) + kPage;
+    const auto r = Regions({size}, 0);
+    Plant(r[0], Bytes<int64_t>(-77));
+    Plant(r[0] + size - 8, Bytes<int64_t>(-77));
+    First(ValueDataType::Int64, ScanOption::ExactValue, "-77");
+    EXPECT_EQ(Addresses(), (std::vector<uint64_t>{r[0], r[0] + size - 8}));
+    EXPECT_EQ(engine->LastError(), "");
+}
