@@ -1,7 +1,7 @@
 #pragma once
 
 // Whether a value's shown text (shortest round-trip digits, general form) has an exponent part.
-// Decided from the magnitude; only values next to the thresholds pay for a digit conversion.
+// Decided by two magnitude compares; the turning points are found once from the digits.
 namespace ExponentFilter {
 
 bool HasExponent(float value);

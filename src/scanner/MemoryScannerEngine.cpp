@@ -121,8 +121,7 @@ void MemoryScannerEngine::PerformScan(bool runAsync)
             if (outcome->Request.Option == ScanOption::UnknownValue && IsPatternType(type))
                 throw std::runtime_error(std::string(StringResources::ScannerError_UnknownValueNeedsNumber));
         } else {
-            const ValueDataType scanned = hits_ ? hits_->Type() : type;
-            if (type != scanned)
+            if (type != scannedType_)
                 throw std::runtime_error(std::string(StringResources::ScannerError_ValueTypeChanged));
             if (type == ValueDataType::String || type == ValueDataType::UnicodeString || type == ValueDataType::Pointer)
                 throw std::runtime_error(ScanPasses::UnexpectedValueType(type));
@@ -206,6 +205,7 @@ void MemoryScannerEngine::ScanDone(const std::shared_ptr<Outcome>& o)
         const ValueDataType type = o->Prepared ? o->Request.Type : settings_.ValueType();
         if (o->FirstScan) {
             // A failed first scan keeps what it found before the failure.
+            scannedType_ = type;
             snapshot_ = o->Snapshot;
             hits_ = o->Hits ? o->Hits : (o->Snapshot ? nullptr : std::make_shared<HitStore>(type, 1, 1));
         } else if (o->Error.empty()) {

@@ -94,6 +94,7 @@ private:
     std::shared_ptr<const HitStore> hits_;
     std::shared_ptr<const ScanSnapshot> snapshot_;
     std::string lastError_;
+    ValueDataType scannedType_ = ValueDataType::Int32; // the type of the first scan
     SimdLevel level_ = ScanComparers::DetectedLevel();
 
     std::thread worker_;

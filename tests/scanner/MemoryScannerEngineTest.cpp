@@ -201,6 +201,18 @@ TEST_F(ScanFixture, UnknownValueCountsTheSnapshotAndTheNextScanFindsTheChanges)
     Plant(changed[1], Bytes<int32_t>(9));
     Next(RescanOption::Unchanged);
     EXPECT_EQ(Addresses(), (std::vector<uint64_t>{changed[0], changed[2], changed[3]}));
+
+    // The type is kept from the first scan on, also while only a snapshot exists.
+    engine->ResetScan();
+    First(ValueDataType::Int32, ScanOption::UnknownValue, "0");
+    engine->Settings().SetValueType(ValueDataType::Int16);
+    Next(RescanOption::Changed);
+    EXPECT_EQ(engine->LastError(), "The value type differs from the one the scan started with; reset the scan first");
+    EXPECT_NE(engine->Snapshot(), nullptr);
+    engine->Settings().SetValueType(ValueDataType::Int32);
+    Plant(changed[1], Bytes<int32_t>(10));
+    Next(RescanOption::Changed);
+    EXPECT_EQ(Addresses(), (std::vector<uint64_t>{changed[1]}));
 }
 
 TEST_F(ScanFixture, UnreadableBytesAreNeverCompared)
