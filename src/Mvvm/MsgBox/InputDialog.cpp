@@ -9,12 +9,13 @@
 #include <QVBoxLayout>
 
 #include "Mvvm/MsgBox/DialogLayout.h"
+#include "Themes/Icons.h"
 #include "Mvvm/MsgBox/InputDialogVM.h"
 
 InputDialog::InputDialog(QWidget* host) : QDialog(host)
 {
     const auto [top, bottom] =
-        DialogLayout::MakeFrame(this, host ? host->windowIcon() : QIcon(QStringLiteral(":/Themes/Icon.ico")));
+        DialogLayout::MakeFrame(this, host ? host->windowIcon() : Icons::Application());
     label_ = new QLabel(this);
     label_->setContentsMargins(0, 0, 5, 0);
     label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

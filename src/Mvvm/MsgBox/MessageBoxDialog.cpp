@@ -9,10 +9,11 @@
 #include <QVBoxLayout>
 
 #include "Mvvm/MsgBox/DialogLayout.h"
+#include "Themes/Icons.h"
 
 MessageBoxDialog::MessageBoxDialog(QWidget* parent) : QDialog(parent)
 {
-    const auto [top, bottom] = DialogLayout::MakeFrame(this, QIcon(QStringLiteral(":/Themes/Icon.ico")));
+    const auto [top, bottom] = DialogLayout::MakeFrame(this, Icons::Application());
     image_ = new QLabel(this);
     image_->setFixedSize(32, 32);
     image_->setContentsMargins(0, 0, 10, 0);

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <QHash>
+
+#include "Mvvm/MyViewModel.h"
+#include "table/SaveLoad.h"
+
+struct AddressRefreshState;
+class TableEntry;
+
+// The cheat table: owns the entries and refreshes the address entries from the target every
+// 500 ms on a worker thread (addresses are re-evaluated on the first tick and every fourth after
+// it; active entries write back their held bytes first). The list changes only on the UI thread,
+// which also receives every refreshed value; the worker sees a snapshot.
+class CheatTableEngine : public MyViewModel
+{
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds RefreshInterval{500};
+
+    // The process-wide table, created on first use (UI thread).
+    static CheatTableEngine& Instance();
+
+    // Starts the refresh at once.
+    explicit CheatTableEngine(std::chrono::milliseconds interval = RefreshInterval, QObject* parent = nullptr);
+    ~CheatTableEngine() override;
+
+    // Stops the refresh and waits for the worker; the table stays usable without it.
+    void Dispose();
+
+    const TableItems& Items() const { return items_; }
+    int Count() const { return static_cast<int>(items_.size()); }
+    std::shared_ptr<TableEntry> At(int row) const { return items_.at(static_cast<size_t>(row)); }
+    // -1 when the entry is not in the table.
+    int IndexOf(const TableEntry* entry) const;
+
+    void Add(std::shared_ptr<TableEntry> entry);
+    void Insert(int row, std::shared_ptr<TableEntry> entry);
+    bool Remove(const TableEntry* entry);
+    void RemoveAt(int row);
+    void Clear();
+
+    // Ticks finished so far (for views and tests that wait for a refresh).
+    uint64_t TickCount() const { return ticks_.load(); }
+
+signals:
+    void ItemsAboutToBeInserted(int first, int last);
+    void ItemsInserted(int first, int last);
+    void ItemsAboutToBeRemoved(int first, int last);
+    void ItemsRemoved(int first, int last);
+    void ItemsAboutToBeReset();
+    void ItemsReset();
+    // A property of the entry at `row` changed (on the UI thread).
+    void EntryChanged(int row, const QString& propertyName);
+    // After the values of a tick have been applied.
+    void Refreshed();
+
+private:
+    using Snapshot = std::vector<std::shared_ptr<AddressRefreshState>>;
+
+    void Watch(TableEntry& entry);
+    void Unwatch(TableEntry& entry);
+    void PublishSnapshot();
+    void RunRefresh(std::stop_token stop);
+    void Tick();
+
+    TableItems items_;
+    mutable QHash<const TableEntry*, int> rows_;
+    mutable bool rowsDirty_ = true;
+
+    std::chrono::milliseconds interval_;
+    std::mutex snapshotMutex_;
+    std::shared_ptr<const Snapshot> snapshot_;
+    std::mutex wakeMutex_;
+    std::condition_variable_any wake_;
+    int refreshCounter_ = 0; // worker thread only
+    std::atomic<uint64_t> ticks_{0};
+    std::jthread worker_;
+};

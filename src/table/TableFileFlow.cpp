@@ -1,0 +1,34 @@
+#include "table/TableFileFlow.h"
+
+#include "table/CheatTableEngine.h"
+#include "table/SaveLoad.h"
+#include "table/TableDialogs.h"
+
+void TableFileFlow::SaveTable(CheatTableEngine& table)
+{
+    const QString path = TableDialogs::Current().PickSavePath();
+    if (path.isEmpty())
+        return;
+    SaveLoad::Save(table.Items(), path);
+}
+
+void TableFileFlow::OpenTable(CheatTableEngine& table)
+{
+    const QString path = TableDialogs::Current().PickOpenPath();
+    if (path.isEmpty())
+        return;
+    std::optional<TableItems> loaded = SaveLoad::Load(path);
+    if (!loaded)
+        return;
+    if (table.Count() > 0) {
+        const MessageBoxButton answer = TableDialogs::Current().ShowMessage(
+            QStringLiteral("Merge table?"), QStringLiteral("Tarvok"),
+            MessageBoxButton::Yes | MessageBoxButton::No | MessageBoxButton::Cancel);
+        if (answer == MessageBoxButton::Cancel || answer == MessageBoxButton::None)
+            return; // a box closed without an answer changes nothing
+        if (answer == MessageBoxButton::No)
+            table.Clear();
+    }
+    for (auto& entry : *loaded)
+        table.Add(std::move(entry));
+}
