@@ -18,6 +18,12 @@ bool SaneSize(int32_t size)
     return size > 0 && size <= AddressItem::MaxLength * 2 + 1;
 }
 
+// Owner identity: an ended attach is never mistaken for a later one at the same address.
+bool SameTarget(const std::weak_ptr<const AttachedTarget>& seen, const EntryAccess::Target& now)
+{
+    return !seen.owner_before(now) && !now.owner_before(seen);
+}
+
 } // namespace
 
 std::optional<AddressRefreshState::Update> AddressRefreshState::Refresh(bool reevaluate)
@@ -25,10 +31,10 @@ std::optional<AddressRefreshState::Update> AddressRefreshState::Refresh(bool ree
     std::lock_guard lock(mutex);
     if (editing)
         return std::nullopt;
-    const uint64_t attach = EntryAccess::AttachGeneration();
-    if (attach != attachSeen) {
+    const EntryAccess::Target target = EntryAccess::CurrentTarget();
+    if (!SameTarget(attachSeen, target)) {
         // Bytes read from one process are never written into another.
-        attachSeen = attach;
+        attachSeen = target;
         DropHeld();
         reevaluate = true;
     }
@@ -39,18 +45,18 @@ std::optional<AddressRefreshState::Update> AddressRefreshState::Refresh(bool ree
         internalAddress = evaluated;
     }
 
-    const int32_t size = EntryAccess::MemorySize(valueType, length);
+    const int32_t size = EntryAccess::MemorySize(target, valueType, length);
     QString text = Unreadable();
     if (!SaneSize(size)) {
         DropHeld();
     } else {
         if (active && holdValid && held.size() == static_cast<size_t>(size))
-            (void)EntryAccess::Write(internalAddress, held); // a failed hold write is retried next tick
+            (void)EntryAccess::Write(target, internalAddress, held); // a failed hold write is retried next tick
         std::vector<uint8_t> buffer(static_cast<size_t>(size));
-        if (internalAddress != 0 && EntryAccess::Read(internalAddress, buffer)) {
+        if (internalAddress != 0 && EntryAccess::Read(target, internalAddress, buffer)) {
             held = std::move(buffer);
             holdValid = true;
-            text = EntryAccess::ValueText(held, valueType);
+            text = EntryAccess::ValueText(target, held, valueType);
         } else {
             DropHeld();
         }
@@ -61,7 +67,7 @@ std::optional<AddressRefreshState::Update> AddressRefreshState::Refresh(bool ree
 AddressItem::AddressItem() : state_(std::make_shared<AddressRefreshState>())
 {
     state_->owner = this;
-    state_->attachSeen = EntryAccess::AttachGeneration();
+    state_->attachSeen = EntryAccess::CurrentTarget();
 }
 
 AddressItem::~AddressItem()
@@ -162,23 +168,28 @@ bool AddressItem::ChangeValue(const QString& text)
     AddressRefreshState::Update update;
     {
         std::lock_guard lock(state_->mutex);
+        const EntryAccess::Target target = EntryAccess::CurrentTarget();
+        if (!SameTarget(state_->attachSeen, target)) {
+            // Attached anew since the last refresh: the address belongs to the new process.
+            state_->attachSeen = target;
+            state_->internalAddress = EntryAccess::EvaluateAddress(state_->address);
+        }
         const int64_t address = state_->internalAddress;
-        if (address == 0 || !EntryAccess::Write(address, parsed.bytes)) {
-            TableDialogs::ShowError(
-                QStringLiteral("Could not write the value at %1").arg(QString::number(address, 16).toUpper()));
+        if (address == 0 || !EntryAccess::Write(target, address, parsed.bytes)) {
+            TableDialogs::ShowError(EntryAccess::WriteFailedMessage());
             return false;
         }
         // The edit becomes what an active entry holds: what is there now, with the bytes written.
-        const int32_t size = EntryAccess::MemorySize(state_->valueType, state_->length);
+        const int32_t size = EntryAccess::MemorySize(target, state_->valueType, state_->length);
         QString shown = Unreadable();
         state_->DropHeld();
         if (SaneSize(size)) {
             std::vector<uint8_t> now(static_cast<size_t>(size));
-            if (EntryAccess::Read(address, now)) {
+            if (EntryAccess::Read(target, address, now)) {
                 std::copy_n(parsed.bytes.begin(), std::min(parsed.bytes.size(), now.size()), now.begin());
                 state_->held = std::move(now);
                 state_->holdValid = true;
-                shown = EntryAccess::ValueText(state_->held, state_->valueType);
+                shown = EntryAccess::ValueText(target, state_->held, state_->valueType);
             }
         }
         update = {++state_->sequence, shown};

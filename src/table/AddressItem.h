@@ -9,8 +9,10 @@
 
 #include "table/TableEntry.h"
 #include "values/ValueDataType.h"
+#include "values/ValueSize.h"
 
 class AddressItem;
+struct AttachedTarget;
 
 // What the refresh worker and the UI thread share of one address entry, behind its own lock.
 struct AddressRefreshState {
@@ -30,7 +32,7 @@ struct AddressRefreshState {
     int64_t internalAddress = 0;
     std::vector<uint8_t> held;      // bytes of the last successful read at internalAddress
     bool holdValid = false;
-    uint64_t attachSeen = 0;
+    std::weak_ptr<const AttachedTarget> attachSeen; // the target the held bytes came from
     uint64_t sequence = 0;          // of the latest refresh result; older results are dropped
     // UI thread only: the entry while it exists.
     AddressItem* owner = nullptr;
@@ -52,7 +54,7 @@ class AddressItem : public TableEntry
     Q_OBJECT
 public:
     // Larger lengths are refused: every refresh reads the whole value.
-    static constexpr int32_t MaxLength = 65536;
+    static constexpr int32_t MaxLength = static_cast<int32_t>(StaticHelpers::MaxValueLength);
 
     AddressItem();
     ~AddressItem() override;

@@ -1,41 +1,69 @@
 #include "table/EntryAccess.h"
 
-// Temporary until the process and value layers land.
+#include <bitset>
+
+#include "process/AttachedTarget.h"
+#include "process/LinuxApi.h"
+#include "process/MemoryEngine.h"
+#include "values/ValueDisplay.h"
+#if __has_include("values/ValueParser.h")
+#include "values/ValueParser.h"
+#define TARVOK_HAS_VALUE_PARSER 1
+#endif
+#include "values/ValueSize.h"
+
+EntryAccess::Target EntryAccess::CurrentTarget()
+{
+    return MemoryEngine::Instance().Target();
+}
+
 int64_t EntryAccess::EvaluateAddress(const std::string& expression)
 {
-    try {
-        return static_cast<int64_t>(std::stoull(expression, nullptr, 16));
-    } catch (...) {
-        return 0;
+    return static_cast<int64_t>(MemoryEngine::Instance().GetAddress(expression, false));
+}
+
+bool EntryAccess::Read(const Target& target, int64_t address, std::span<uint8_t> into)
+{
+    return target && target->Memory->Read(static_cast<uint64_t>(address), into);
+}
+
+bool EntryAccess::Write(const Target& target, int64_t address, std::span<const uint8_t> bytes)
+{
+    return target && target->Memory->Write(static_cast<uint64_t>(address), bytes);
+}
+
+int32_t EntryAccess::MemorySize(const Target& target, ValueDataType type, int32_t length)
+{
+    const bool is32Bit = target && target->Is32Bit();
+    return static_cast<int32_t>(StaticHelpers::DataTypeToMemorySize(type, length, is32Bit));
+}
+
+QString EntryAccess::ValueText(const Target& target, std::span<const uint8_t> bytes, ValueDataType type)
+{
+    if (type == ValueDataType::Bits) {
+        // Bits have no display object; show the first byte as the binary digits they are typed in.
+        return bytes.empty() ? QStringLiteral("??") : QString::fromStdString(std::bitset<8>(bytes[0]).to_string());
     }
+    const auto value = ValueConverter::ByteToValue(bytes, type, 0, -1, target && target->Is32Bit());
+    if (!value || std::holds_alternative<std::monostate>(*value))
+        return QStringLiteral("??");
+    return QString::fromStdString(DisplayText(*value));
 }
 
-bool EntryAccess::Read(int64_t, std::span<uint8_t>)
+EntryAccess::ParsedValue EntryAccess::ParseValue(const QString& text, ValueDataType type, int32_t length)
 {
-    return false;
+#ifdef TARVOK_HAS_VALUE_PARSER
+    const auto parsed = SimpleTypeConverter::ParseValueDataType(type, text.toStdString(), length);
+    if (!parsed.ok())
+        return {{}, QString::fromStdString(*parsed.error), false};
+    return {parsed.value, QString(), parsed.value.empty()};
+#else
+    (void)text, (void)type, (void)length;
+    return {{}, QStringLiteral("Values cannot be written yet"), false};
+#endif
 }
 
-bool EntryAccess::Write(int64_t, std::span<const uint8_t>)
+QString EntryAccess::WriteFailedMessage()
 {
-    return false;
-}
-
-int32_t EntryAccess::MemorySize(ValueDataType, int32_t)
-{
-    return 4;
-}
-
-QString EntryAccess::ValueText(std::span<const uint8_t>, ValueDataType)
-{
-    return QStringLiteral("??");
-}
-
-EntryAccess::ParsedValue EntryAccess::ParseValue(const QString&, ValueDataType, int32_t)
-{
-    return {{}, QStringLiteral("not yet"), false};
-}
-
-uint64_t EntryAccess::AttachGeneration()
-{
-    return 0;
+    return QString::fromUtf8(LinuxApi::WriteFailedMessage.data(), static_cast<qsizetype>(LinuxApi::WriteFailedMessage.size()));
 }
