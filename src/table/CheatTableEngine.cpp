@@ -14,6 +14,7 @@ CheatTableEngine& CheatTableEngine::Instance()
 CheatTableEngine::CheatTableEngine(std::chrono::milliseconds interval, QObject* parent)
     : MyViewModel(parent), interval_(interval), snapshot_(std::make_shared<Snapshot>())
 {
+    items_.SubscribeCollectionChanged([this](const auto& change) { ItemsChanged(change); });
     worker_ = std::jthread([this](std::stop_token stop) { RunRefresh(stop); });
 }
 
@@ -35,76 +36,47 @@ int CheatTableEngine::IndexOf(const TableEntry* entry) const
 {
     if (rowsDirty_) {
         rows_.clear();
-        for (size_t i = 0; i < items_.size(); ++i)
-            rows_.insert(items_[i].get(), static_cast<int>(i));
+        for (int i = 0; i < items_.Count(); ++i)
+            rows_.insert(items_[i].get(), i);
         rowsDirty_ = false;
     }
     return rows_.value(entry, -1);
 }
 
-void CheatTableEngine::Add(std::shared_ptr<TableEntry> entry)
+void CheatTableEngine::ItemsChanged(const CollectionChangedEventArgs<std::shared_ptr<TableEntry>>& change)
 {
-    Insert(Count(), std::move(entry));
+    if (change.OldItem && *change.OldItem)
+        Unwatch(change.OldItem->get());
+    if (change.Action == CollectionChangeAction::Reset) {
+        for (const QPointer<TableEntry>& entry : std::as_const(watched_))
+            if (entry)
+                disconnect(entry, nullptr, this, nullptr);
+        watched_.clear();
+        for (const auto& entry : items_)
+            Watch(entry.get());
+    } else if (change.Action != CollectionChangeAction::Move && change.NewItem && *change.NewItem) {
+        Watch(change.NewItem->get());
+    }
+    rowsDirty_ = true;
+    PublishSnapshot();
 }
 
-void CheatTableEngine::Insert(int row, std::shared_ptr<TableEntry> entry)
+void CheatTableEngine::Watch(TableEntry* entry)
 {
-    if (!entry || row < 0 || row > Count())
+    if (!entry)
         return;
-    emit ItemsAboutToBeInserted(row, row);
-    Watch(*entry);
-    items_.insert(items_.begin() + row, std::move(entry));
-    rowsDirty_ = true;
-    PublishSnapshot();
-    emit ItemsInserted(row, row);
-}
-
-bool CheatTableEngine::Remove(const TableEntry* entry)
-{
-    const int row = IndexOf(entry);
-    if (row < 0)
-        return false;
-    RemoveAt(row);
-    return true;
-}
-
-void CheatTableEngine::RemoveAt(int row)
-{
-    if (row < 0 || row >= Count())
-        return;
-    emit ItemsAboutToBeRemoved(row, row);
-    std::shared_ptr<TableEntry> removed = items_[static_cast<size_t>(row)];
-    items_.erase(items_.begin() + row);
-    rowsDirty_ = true;
-    Unwatch(*removed);
-    PublishSnapshot();
-    emit ItemsRemoved(row, row);
-}
-
-void CheatTableEngine::Clear()
-{
-    emit ItemsAboutToBeReset();
-    for (const auto& entry : items_)
-        Unwatch(*entry);
-    TableItems removed;
-    removed.swap(items_);
-    rowsDirty_ = true;
-    PublishSnapshot();
-    emit ItemsReset();
-}
-
-void CheatTableEngine::Watch(TableEntry& entry)
-{
-    connect(&entry, &MyViewModel::PropertyChanged, this, [this, e = &entry](const QString& name) {
-        const int row = IndexOf(e);
+    watched_.append(entry);
+    connect(entry, &MyViewModel::PropertyChanged, this, [this, entry](const QString& name) {
+        const int row = IndexOf(entry);
         if (row >= 0)
             emit EntryChanged(row, name);
     });
 }
 
-void CheatTableEngine::Unwatch(TableEntry& entry)
+void CheatTableEngine::Unwatch(TableEntry* entry)
 {
-    disconnect(&entry, nullptr, this, nullptr);
+    disconnect(entry, nullptr, this, nullptr);
+    watched_.removeAll(entry);
 }
 
 void CheatTableEngine::PublishSnapshot()

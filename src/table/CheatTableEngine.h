@@ -9,17 +9,20 @@
 #include <vector>
 
 #include <QHash>
+#include <QPointer>
 
 #include "Mvvm/MyViewModel.h"
-#include "table/SaveLoad.h"
+#include "Mvvm/ObservableCollectionEx.h"
 
 struct AddressRefreshState;
 class TableEntry;
 
+using TableEntryList = ObservableCollectionEx<std::shared_ptr<TableEntry>>;
+
 // The cheat table: owns the entries and refreshes the address entries from the target every
 // 500 ms on a worker thread (addresses are re-evaluated on the first tick and every fourth after
 // it; active entries write back their held bytes first). The list changes only on the UI thread,
-// which also receives every refreshed value; the worker sees a snapshot.
+// which also receives every refreshed value; the worker sees a snapshot of the address entries.
 class CheatTableEngine : public MyViewModel
 {
     Q_OBJECT
@@ -36,29 +39,17 @@ public:
     // Stops the refresh and waits for the worker; the table stays usable without it.
     void Dispose();
 
-    const TableItems& Items() const { return items_; }
-    int Count() const { return static_cast<int>(items_.size()); }
-    std::shared_ptr<TableEntry> At(int row) const { return items_.at(static_cast<size_t>(row)); }
+    // The table in display order. Change it on the UI thread only.
+    TableEntryList& Items() { return items_; }
+    const TableEntryList& Items() const { return items_; }
     // -1 when the entry is not in the table.
     int IndexOf(const TableEntry* entry) const;
 
-    void Add(std::shared_ptr<TableEntry> entry);
-    void Insert(int row, std::shared_ptr<TableEntry> entry);
-    bool Remove(const TableEntry* entry);
-    void RemoveAt(int row);
-    void Clear();
-
-    // Ticks finished so far (for views and tests that wait for a refresh).
+    // Ticks whose values have reached the UI thread (for views and tests that wait for a refresh).
     uint64_t TickCount() const { return ticks_.load(); }
 
 signals:
-    void ItemsAboutToBeInserted(int first, int last);
-    void ItemsInserted(int first, int last);
-    void ItemsAboutToBeRemoved(int first, int last);
-    void ItemsRemoved(int first, int last);
-    void ItemsAboutToBeReset();
-    void ItemsReset();
-    // A property of the entry at `row` changed (on the UI thread).
+    // A property of the entry at `row` changed (UI thread).
     void EntryChanged(int row, const QString& propertyName);
     // After the values of a tick have been applied.
     void Refreshed();
@@ -66,13 +57,15 @@ signals:
 private:
     using Snapshot = std::vector<std::shared_ptr<AddressRefreshState>>;
 
-    void Watch(TableEntry& entry);
-    void Unwatch(TableEntry& entry);
+    void ItemsChanged(const CollectionChangedEventArgs<std::shared_ptr<TableEntry>>& change);
+    void Watch(TableEntry* entry);
+    void Unwatch(TableEntry* entry);
     void PublishSnapshot();
     void RunRefresh(std::stop_token stop);
     void Tick();
 
-    TableItems items_;
+    TableEntryList items_;
+    QList<QPointer<TableEntry>> watched_;
     mutable QHash<const TableEntry*, int> rows_;
     mutable bool rowsDirty_ = true;
 

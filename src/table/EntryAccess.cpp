@@ -6,10 +6,7 @@
 #include "process/LinuxApi.h"
 #include "process/MemoryEngine.h"
 #include "values/ValueDisplay.h"
-#if __has_include("values/ValueParser.h")
 #include "values/ValueParser.h"
-#define TARVOK_HAS_VALUE_PARSER 1
-#endif
 #include "values/ValueSize.h"
 
 EntryAccess::Target EntryAccess::CurrentTarget()
@@ -52,15 +49,10 @@ QString EntryAccess::ValueText(const Target& target, std::span<const uint8_t> by
 
 EntryAccess::ParsedValue EntryAccess::ParseValue(const QString& text, ValueDataType type, int32_t length)
 {
-#ifdef TARVOK_HAS_VALUE_PARSER
     const auto parsed = SimpleTypeConverter::ParseValueDataType(type, text.toStdString(), length);
     if (!parsed.ok())
         return {{}, QString::fromStdString(*parsed.error), false};
     return {parsed.value, QString(), parsed.value.empty()};
-#else
-    (void)text, (void)type, (void)length;
-    return {{}, QStringLiteral("Values cannot be written yet"), false};
-#endif
 }
 
 QString EntryAccess::WriteFailedMessage()

@@ -9,7 +9,7 @@ void TableFileFlow::SaveTable(CheatTableEngine& table)
     const QString path = TableDialogs::Current().PickSavePath();
     if (path.isEmpty())
         return;
-    SaveLoad::Save(table.Items(), path);
+    SaveLoad::Save(table.Items().Items(), path);
 }
 
 void TableFileFlow::OpenTable(CheatTableEngine& table)
@@ -20,15 +20,15 @@ void TableFileFlow::OpenTable(CheatTableEngine& table)
     std::optional<TableItems> loaded = SaveLoad::Load(path);
     if (!loaded)
         return;
-    if (table.Count() > 0) {
+    if (!table.Items().Empty()) {
         const MessageBoxButton answer = TableDialogs::Current().ShowMessage(
             QStringLiteral("Merge table?"), QStringLiteral("Tarvok"),
             MessageBoxButton::Yes | MessageBoxButton::No | MessageBoxButton::Cancel);
         if (answer == MessageBoxButton::Cancel || answer == MessageBoxButton::None)
             return; // a box closed without an answer changes nothing
         if (answer == MessageBoxButton::No)
-            table.Clear();
+            table.Items().Clear();
     }
     for (auto& entry : *loaded)
-        table.Add(std::move(entry));
+        table.Items().Add(std::move(entry));
 }

@@ -222,7 +222,7 @@ TEST_F(TableFile, FilesThatAreRefusedWholeWithOneErrorAndTheTableUnchanged)
     };
     CheatTableEngine table(std::chrono::hours(1));
     auto existing = std::make_shared<ScriptItem>();
-    table.Add(existing);
+    table.Items().Add(existing);
     for (const RefuseCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = Path(c.name);
@@ -237,8 +237,8 @@ TEST_F(TableFile, FilesThatAreRefusedWholeWithOneErrorAndTheTableUnchanged)
         EXPECT_EQ(dialogs.shown[0].buttons, MessageBoxButton::OK);
         EXPECT_TRUE(dialogs.shown[0].message.contains(QString::fromUtf8(c.message)))
             << dialogs.shown[0].message.toStdString();
-        ASSERT_EQ(table.Count(), 1);
-        EXPECT_EQ(table.At(0), existing);
+        ASSERT_EQ(table.Items().Count(), 1);
+        EXPECT_EQ(table.Items()[0], existing);
     }
 }
 
@@ -264,7 +264,7 @@ TEST_F(TableFile, MergeQuestionDecidesWhatHappensToTheTable)
         SCOPED_TRACE(c.name);
         CheatTableEngine table(std::chrono::hours(1));
         auto existing = std::make_shared<ScriptItem>();
-        table.Add(existing);
+        table.Items().Add(existing);
         dialogs.shown.clear();
         dialogs.paths = {c.file};
         dialogs.answers = {c.answer};
@@ -273,10 +273,10 @@ TEST_F(TableFile, MergeQuestionDecidesWhatHappensToTheTable)
         EXPECT_EQ(dialogs.shown[0].message, QStringLiteral("Merge table?"));
         EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("Tarvok"));
         EXPECT_EQ(dialogs.shown[0].buttons, MessageBoxButton::Yes | MessageBoxButton::No | MessageBoxButton::Cancel);
-        ASSERT_EQ(table.Count(), c.count);
-        EXPECT_EQ(table.Count() > 0 && table.At(0) == existing, c.keepsExisting);
+        ASSERT_EQ(table.Items().Count(), c.count);
+        EXPECT_EQ(table.Items().Count() > 0 && table.Items()[0] == existing, c.keepsExisting);
         if (c.count == 3) {
-            EXPECT_NE(qobject_cast<AddressItem*>(table.At(1).get()), nullptr) << "appended in file order";
+            EXPECT_NE(qobject_cast<AddressItem*>(table.Items()[1].get()), nullptr) << "appended in file order";
         }
     }
 
@@ -287,14 +287,14 @@ TEST_F(TableFile, MergeQuestionDecidesWhatHappensToTheTable)
     TableFileFlow::OpenTable(table);
     TableFileFlow::OpenTable(table);
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_EQ(table.Count(), 2);
+    EXPECT_EQ(table.Items().Count(), 2);
 }
 
 TEST_F(TableFile, SaveFlowWritesTheTableAndAFailedSaveKeepsTheOldFile)
 {
     CheatTableEngine table(std::chrono::hours(1));
     for (auto& e : KnownEntries())
-        table.Add(e);
+        table.Items().Add(e);
     const QString path = Path("flow.tarvoklinux");
     dialogs.paths = {path, QString()};
     TableFileFlow::SaveTable(table);
@@ -304,14 +304,14 @@ TEST_F(TableFile, SaveFlowWritesTheTableAndAFailedSaveKeepsTheOldFile)
 
     // A directory that does not exist cannot be written.
     Logger::BindableLog().Clear();
-    EXPECT_FALSE(SaveLoad::Save(table.Items(), Path("missing/dir/t.tarvoklinux")));
+    EXPECT_FALSE(SaveLoad::Save(table.Items().Items(), Path("missing/dir/t.tarvoklinux")));
     EXPECT_EQ(dialogs.Errors(), 1);
     EXPECT_FALSE(LogHasSaved());
 
     // A write that fails midway (file size limit) leaves the old file whole.
     auto big = std::make_shared<ScriptItem>();
     big->SetAssemblerScript(QString(100000, QLatin1Char('x')));
-    table.Add(big);
+    table.Items().Add(big);
     const QByteArray before = ReadAll(path);
     rlimit old{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -319,7 +319,7 @@ TEST_F(TableFile, SaveFlowWritesTheTableAndAFailedSaveKeepsTheOldFile)
     rlimit small = old;
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = SaveLoad::Save(table.Items(), path);
+    const bool saved = SaveLoad::Save(table.Items().Items(), path);
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(saved);
