@@ -24,7 +24,8 @@ std::optional<std::any> Run(const QString& labelMessage, const QString& defaultT
 
 inline constexpr const char* TextIsInvalid = "The text is invalid";
 
-// The culture-invariant conversion of T from text (text types: the text itself).
+// The culture-invariant conversion of T from text (text types: the text itself); none for types
+// without a text form.
 template <class T>
 std::function<T(const QString&)> CreateDefaultConverter()
 {
@@ -32,8 +33,9 @@ std::function<T(const QString&)> CreateDefaultConverter()
         return [](const QString& text) { return text; };
     } else if constexpr (std::same_as<T, std::string>) {
         return [](const QString& text) { return text.toStdString(); };
+    } else if constexpr (!std::is_arithmetic_v<T>) {
+        return nullptr;
     } else {
-        static_assert(std::is_arithmetic_v<T>, "no default conversion for this type");
         return [](const QString& text) {
             const std::string s = text.trimmed().toStdString();
             T value{};
@@ -49,7 +51,10 @@ std::function<T(const QString&)> CreateDefaultConverter()
 template <class T>
 Verifier CreateDefaultVerifier()
 {
-    return [convert = CreateDefaultConverter<T>()](const QString& text) {
+    auto convert = CreateDefaultConverter<T>();
+    if (!convert)
+        return nullptr;
+    return [convert](const QString& text) {
         try {
             (void)convert(text);
             return QString();

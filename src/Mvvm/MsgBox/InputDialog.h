@@ -19,6 +19,7 @@ public:
     // Binds the window to its view-model (not owned).
     void SetViewModel(InputDialogVM* vm);
 
+    InputDialogVM* ViewModel() const { return vm_; }
     MessageBoxButton Result() const { return result_; }
     void OnOkClick();
     void OnCancelClick();

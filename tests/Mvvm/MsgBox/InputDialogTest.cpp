@@ -11,6 +11,8 @@
 #include "Mvvm/MsgBox/InputDialog.h"
 #include "Mvvm/MsgBox/InputDialogVM.h"
 #include "Mvvm/MsgBox/MessageBox.h"
+#include "TestTarget.h"
+#include "process/MemoryEngine.h"
 
 namespace {
 
@@ -191,6 +193,46 @@ TEST(InputDialogTest, WithoutOwnerTheQuestionIsModeless)
     EXPECT_FALSE(modal);
     EXPECT_EQ(activeModal, nullptr);
     EXPECT_EQ(answer, std::optional<QString>(QStringLiteral("free")));
+}
+
+} // namespace
+
+namespace {
+
+TEST(AskForAddressTest, RefusesWhatDoesNotResolveAndReturnsTheTextTyped)
+{
+    TestTarget target; // addresses are evaluated against an attached process
+    ASSERT_TRUE(MemoryEngine::Instance().Attach(target.Pid()));
+    const std::string typed = "0x" + TestTarget::Hex(target.Address("i32"));
+    QWidget owner;
+    owner.show();
+    std::vector<std::pair<std::string, bool>> okFor;
+    QString zeroError, junkError;
+    WhenShown<InputDialog>([&](InputDialog* d) {
+        for (const char* text : {"0", "zz top", typed.c_str()}) {
+            d->TextBox()->setText(QString::fromUtf8(text));
+            okFor.emplace_back(text, d->OkButton()->isEnabled());
+            if (std::string(text) == "0")
+                zeroError = d->ViewModel()->Verify(QStringLiteral("Text"));
+            if (std::string(text) == "zz top")
+                junkError = d->ViewModel()->Verify(QStringLiteral("Text"));
+        }
+        QTest::keyClick(d->TextBox(), Qt::Key_Return);
+        if (d->isVisible()) {
+            ADD_FAILURE() << "Enter did not confirm: " << d->ViewModel()->Verify(QStringLiteral("Text")).toStdString();
+            d->close();
+        }
+    });
+    const auto answer = MessageBox::AskForAddress(QStringLiteral("Address"), QString(), QStringLiteral("Go To"), &owner);
+    EXPECT_EQ(okFor, (std::vector<std::pair<std::string, bool>>{{"0", false}, {"zz top", false}, {typed, true}}));
+    EXPECT_EQ(zeroError, QStringLiteral("0 is an invalid address"));
+    EXPECT_EQ(junkError, QStringLiteral("zz top is an invalid address"));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->first, target.Address("i32"));
+    EXPECT_EQ(answer->second, QString::fromStdString(typed));
+
+    WhenShown<InputDialog>([](InputDialog* d) { QTest::keyClick(d->TextBox(), Qt::Key_Escape); });
+    EXPECT_FALSE(MessageBox::AskForAddress(QStringLiteral("Address"), QStringLiteral("401000"), QString(), &owner));
 }
 
 } // namespace
