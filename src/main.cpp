@@ -5,6 +5,7 @@
 #include "Themes/Icons.h"
 #include "Views/MainWindow.h"
 #include "process/MemoryEngine.h"
+#include "table/CheatTableEngine.h"
 #include "table/KeyboardEngine.h"
 
 #include <cstdio>
@@ -44,7 +45,8 @@ int main(int argc, char** argv)
         ShowRecentred(&window, StartupLocation::CenterScreen);
         code = QApplication::exec();
     }
-    // Stop the reader thread before the process unwinds.
+    // Stop the keyboard reader and the table refresh before the process unwinds.
     MemoryEngine::Instance().Keyboard().Dispose();
+    CheatTableEngine::Instance().Dispose();
     return code;
 }

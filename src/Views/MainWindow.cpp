@@ -6,13 +6,25 @@
 #include "Themes/EnumDisplay.h"
 #include "Themes/Icons.h"
 #include "Views/AboutWindow.h"
+#include "Views/DesktopTableDialogs.h"
 #include "Views/ProcessPickerDlg.h"
+#include "Views/ScanResultsModel.h"
+#include "Views/ScannerPanel.h"
 #include "Views/StarColumns.h"
+#include "Views/ValueTypeDelegate.h"
 #include "process/Logger.h"
 #include "process/MemoryEngine.h"
 #include "process/OSHelpers.h"
+#include "scanner/MemoryScannerEngine.h"
+#include "table/AddressItem.h"
+#include "table/CheatTableModel.h"
+#include "table/CheatTableEngine.h"
+#include "table/ScriptItem.h"
+#include "table/TableFileFlow.h"
+#include "values/Clipboard.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +34,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -59,19 +72,14 @@ QPushButton* Button(const QString& text, const char* name)
     return button;
 }
 
-QCheckBox* TriState(const QString& text, Qt::CheckState state, const char* name)
-{
-    auto* box = new QCheckBox(text);
-    box->setTristate(true);
-    box->setCheckState(state);
-    box->setObjectName(QString::fromLatin1(name));
-    return box;
-}
-
 } // namespace
 
-MainWindow::MainWindow(MemoryEngine* hub, QWidget* parent)
-    : QMainWindow(parent), hub_(hub ? hub : &MemoryEngine::Instance())
+MainWindow::MainWindow(MemoryEngine* hub, CheatTableEngine* table, KeyboardEngine* keyboard, QWidget* parent)
+    : QMainWindow(parent),
+      hub_(hub ? hub : &MemoryEngine::Instance()),
+      table_(table ? table : &CheatTableEngine::Instance()),
+      keyboard_(keyboard ? keyboard : &hub_->Keyboard()),
+      tableDialogs_(std::make_unique<DesktopTableDialogs>(this))
 {
     setWindowTitle(QStringLiteral("Tarvok - Linux - ") + TarvokVersion.toString());
     setWindowIcon(Icons::Application());
@@ -81,6 +89,10 @@ MainWindow::MainWindow(MemoryEngine* hub, QWidget* parent)
     palette.setColor(QPalette::Window, Brushes::WindowBackground);
     setPalette(palette);
     MessageBox::SetMainWindow(this);
+    TableDialogs::Install(tableDialogs_.get());
+    ClipboardUtils::SetFailureHandler([](const std::string& message, const std::string& caption) {
+        MessageBox::Show(QString::fromStdString(message), QString::fromStdString(caption), MessageBoxButton::OK);
+    });
 
     BuildMenu();
     auto* central = new QWidget;
@@ -101,6 +113,9 @@ MainWindow::~MainWindow()
 {
     if (MessageBox::GetMainWindow() == this)
         MessageBox::SetMainWindow(nullptr);
+    if (&TableDialogs::Current() == tableDialogs_.get())
+        TableDialogs::Install(nullptr);
+    ClipboardUtils::SetFailureHandler(nullptr);
 }
 
 void MainWindow::BuildMenu()
@@ -163,78 +178,12 @@ QWidget* MainWindow::BuildScannerRow()
     ScannerDataGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ScannerDataGrid->verticalHeader()->hide();
     ScannerDataGrid->verticalHeader()->setDefaultSectionSize(22);
+    ScannerDataGrid->setModel(new ScanResultsModel(nullptr, ScannerDataGrid));
+    new StarColumns(ScannerDataGrid, {2, 1, 1});
     connect(ScannerDataGrid, &QTableView::doubleClicked, this, [this] { ScannerItemsTapped(); });
     row->addWidget(ScannerDataGrid, 1);
 
-    scannerPanel_ = new QWidget;
-    scannerPanel_->setObjectName(QStringLiteral("scannerPanel"));
-    scannerPanel_->setFixedWidth(350);
-    auto* panel = new QVBoxLayout(scannerPanel_);
-    panel->setContentsMargins(10, 0, 10, 0);
-
-    auto* scanButtons = new QHBoxLayout;
-    firstScanButton_ = Button(QStringLiteral("First Scan"), "firstScanButton");
-    nextScanButton_ = Button(QStringLiteral("Next Scan"), "nextScanButton");
-    resetScanButton_ = Button(QStringLiteral("Reset Scan"), "resetScanButton");
-    nextScanButton_->setEnabled(false);
-    for (QPushButton* b : {firstScanButton_, nextScanButton_, resetScanButton_})
-        scanButtons->addWidget(b, 1);
-    panel->addLayout(scanButtons);
-
-    firstValue_ = new QLineEdit;
-    firstValue_->setObjectName(QStringLiteral("firstValue"));
-    firstValue_->setPlaceholderText(QStringLiteral("Value"));
-    secondValue_ = new QLineEdit;
-    secondValue_->setObjectName(QStringLiteral("secondValue"));
-    secondValue_->setPlaceholderText(QStringLiteral("Second Value"));
-    secondValue_->setVisible(false);
-    panel->addWidget(firstValue_);
-    panel->addWidget(secondValue_);
-
-    auto* types = new QGridLayout;
-    scanOptionCombo_ = new QComboBox;
-    scanOptionCombo_->setObjectName(QStringLiteral("scanOptionCombo"));
-    FillCombo<ScanOption>(scanOptionCombo_);
-    rescanOptionCombo_ = new QComboBox;
-    rescanOptionCombo_->setObjectName(QStringLiteral("rescanOptionCombo"));
-    FillCombo<RescanOption>(rescanOptionCombo_);
-    rescanOptionCombo_->setVisible(false);
-    valueTypeCombo_ = new QComboBox;
-    valueTypeCombo_->setObjectName(QStringLiteral("valueTypeCombo"));
-    FillCombo<ValueDataType>(valueTypeCombo_);
-    for (QComboBox* c : {scanOptionCombo_, rescanOptionCombo_, valueTypeCombo_})
-        c->setFixedWidth(200);
-    types->addWidget(new QLabel(QStringLiteral("Scan Type")), 0, 0);
-    types->addWidget(scanOptionCombo_, 0, 1);
-    types->addWidget(rescanOptionCombo_, 0, 1);
-    types->addWidget(new QLabel(QStringLiteral("Value Type")), 1, 0);
-    types->addWidget(valueTypeCombo_, 1, 1);
-    panel->addLayout(types);
-
-    auto* options = new QGroupBox(QStringLiteral("Memory Scan Options"));
-    auto* optionsGrid = new QGridLayout(options);
-    startAddress_ = new QLineEdit;
-    startAddress_->setObjectName(QStringLiteral("startAddress"));
-    endAddress_ = new QLineEdit;
-    endAddress_->setObjectName(QStringLiteral("endAddress"));
-    for (QLineEdit* e : {startAddress_, endAddress_}) {
-        e->setFixedWidth(200);
-        e->setAlignment(Qt::AlignRight);
-    }
-    optionsGrid->addWidget(new QLabel(QStringLiteral("Start")), 0, 0);
-    optionsGrid->addWidget(startAddress_, 0, 1);
-    optionsGrid->addWidget(new QLabel(QStringLiteral("End")), 1, 0);
-    optionsGrid->addWidget(endAddress_, 1, 1);
-    writable_ = TriState(QStringLiteral("Writable"), Qt::Checked, "writableCheck");
-    executable_ = TriState(QStringLiteral("Executable"), Qt::PartiallyChecked, "executableCheck");
-    shared_ = TriState(QStringLiteral("Shared"), Qt::Unchecked, "sharedCheck");
-    auto* checks = new QHBoxLayout;
-    for (QCheckBox* c : {writable_, executable_, shared_})
-        checks->addWidget(c);
-    optionsGrid->addLayout(checks, 2, 0, 1, 2);
-    panel->addWidget(options);
-    panel->addStretch();
-
+    scannerPanel_ = new ScannerPanel(*hub_);
     row->addWidget(scannerPanel_);
     return scannerRow_;
 }
@@ -277,6 +226,17 @@ QWidget* MainWindow::BuildTableGrid()
     TableDataGrid->verticalHeader()->hide();
     TableDataGrid->verticalHeader()->setDefaultSectionSize(24);
     TableDataGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    tableModel_ = new CheatTableModel(*table_, [](ValueDataType type) { return DisplayName(type); }, this);
+    TableDataGrid->setModel(tableModel_);
+    TableDataGrid->setItemDelegateForColumn(CheatTableModel::TypeColumn, new ValueTypeDelegate(TableDataGrid));
+    TableDataGrid->horizontalHeader()->setSectionResizeMode(CheatTableModel::ActiveColumn, QHeaderView::ResizeToContents);
+    new StarColumns(TableDataGrid, {0, 2, 1, 1, 1});
+    connect(tableModel_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { OpenTypeEditors(first, last); });
+    connect(tableModel_, &QAbstractItemModel::modelReset, this, [this] { OpenTypeEditors(0, tableModel_->rowCount() - 1); });
+    OpenTypeEditors(0, tableModel_->rowCount() - 1);
+    connect(TableDataGrid, &QTableView::doubleClicked, this, &MainWindow::OnTableDoubleClicked);
+    connect(TableDataGrid, &QTableView::customContextMenuRequested, this, &MainWindow::ShowTableMenu);
     auto* del = new QShortcut(QKeySequence::Delete, TableDataGrid, nullptr, nullptr, Qt::WidgetShortcut);
     connect(del, &QShortcut::activated, this, &MainWindow::DeleteItemFromListCommand);
     return TableDataGrid;
@@ -304,7 +264,7 @@ void MainWindow::MainWindow_Opened()
         ShowMissingRoot();
         return;
     }
-    connect(&hub_->Keyboard(), &KeyboardEngine::KeyPressed, this, &MainWindow::Keyboard_KeyPressed,
+    connect(keyboard_, &KeyboardEngine::KeyPressed, this, &MainWindow::Keyboard_KeyPressed,
             Qt::UniqueConnection);
 }
 
@@ -322,6 +282,37 @@ void MainWindow::OnHubChanged(const QString& name)
         ShowProcess();
     else if (name == QLatin1String("IsAttached"))
         scannerRow_->setEnabled(hub_->IsAttached());
+    else if (name == QLatin1String("MemoryScanner"))
+        BindScanner(hub_->MemoryScanner());
+}
+
+void MainWindow::BindScanner(std::shared_ptr<MemoryScannerEngine> scanner)
+{
+    for (const auto& connection : scannerBindings_)
+        disconnect(connection);
+    scannerBindings_.clear();
+    scanner_ = std::move(scanner);
+    scannerPanel_->Bind(scanner_);
+    if (!scanner_)
+        return;
+    QAbstractItemModel* old = ScannerDataGrid->model();
+    ScannerDataGrid->setModel(new ScanResultsModel(scanner_, ScannerDataGrid));
+    delete old;
+    ScanProgress& progress = scanner_->Progress();
+    scannerBindings_.push_back(connect(&progress, &MyViewModel::PropertyChanged, this, [this](const QString& name) {
+        if (name == QLatin1String("Progress") || name == QLatin1String("TotalScanResultsString"))
+            ShowProgress();
+    }));
+    ShowProgress();
+}
+
+void MainWindow::ShowProgress()
+{
+    if (!scanner_)
+        return;
+    const ScanProgress& progress = scanner_->Progress();
+    progressBar_->setValue(static_cast<int>(progress.Progress()));
+    foundLabel_->setText(QStringLiteral("Found: ") + progress.TotalScanResultsString());
 }
 
 void MainWindow::ShowProcess()
@@ -347,16 +338,50 @@ void MainWindow::SelectProcessCommand()
         Logger::Error("Attaching failed");
 }
 
-void MainWindow::LoadCheatTableCommand() {}
-void MainWindow::SaveCheatTableCommand() {}
+void MainWindow::LoadCheatTableCommand()
+{
+    TableFileFlow::OpenTable(*table_);
+}
+
+void MainWindow::SaveCheatTableCommand()
+{
+    TableFileFlow::SaveTable(*table_);
+}
 
 void MainWindow::OpenMemoryViewerCommand()
 {
     // Present but disabled until the memory viewer window exists.
 }
 
-void MainWindow::AddTableItemCommand() {}
-void MainWindow::AddSelectedItemsToTableCommand() {}
+void MainWindow::AddTableItemCommand()
+{
+    const auto answer = MessageBox::Ask<QString>(QStringLiteral("Address"), QString());
+    if (!answer)
+        return;
+    auto item = std::make_shared<AddressItem>();
+    item->SetAddress(*answer);
+    table_->Items().Add(std::move(item));
+}
+void MainWindow::AddFromScanResult(const ScanResult& result)
+{
+    auto item = std::make_shared<AddressItem>();
+    item->SetAddress(result.AddressHex());
+    item->SetValueType(result.Type());
+    // A text or byte-array hit keeps its length, so the entry reads all of it.
+    item->SetLength(static_cast<int32_t>(result.Length()));
+    table_->Items().Add(std::move(item));
+}
+
+void MainWindow::AddSelectedItemsToTableCommand()
+{
+    auto* model = qobject_cast<ScanResultsModel*>(ScannerDataGrid->model());
+    if (!model)
+        return;
+    for (const QModelIndex& row : ScannerDataGrid->selectionModel()->selectedRows()) {
+        if (const ScanResult* result = model->Result(row.row()))
+            AddFromScanResult(*result);
+    }
+}
 
 void MainWindow::CloseCommand()
 {
@@ -369,13 +394,169 @@ void MainWindow::OpenAboutCommand()
     ShowRecentred(about, StartupLocation::CenterScreen);
 }
 
-void MainWindow::CopyAddressCommand() {}
-void MainWindow::DeleteItemFromListCommand() {}
-void MainWindow::ChangeValueCommand() {}
-void MainWindow::ChangeDescriptionCommand() {}
-void MainWindow::ScannerItemsTapped() {}
+std::vector<std::shared_ptr<TableEntry>> MainWindow::SelectedEntries() const
+{
+    QModelIndexList rows = TableDataGrid->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    std::vector<std::shared_ptr<TableEntry>> entries;
+    for (const QModelIndex& row : rows) {
+        if (row.row() < table_->Items().Count())
+            entries.push_back(table_->Items()[row.row()]);
+    }
+    return entries;
+}
+
+void MainWindow::CopyAddressCommand()
+{
+    const QModelIndex current = TableDataGrid->selectionModel()->currentIndex();
+    const auto selected = SelectedEntries();
+    if (selected.empty())
+        return;
+    // The row the user acted on when it is selected, else the first selected one.
+    std::shared_ptr<TableEntry> entry = selected.front();
+    if (current.isValid() && TableDataGrid->selectionModel()->isRowSelected(current.row()))
+        entry = table_->Items()[current.row()];
+    if (auto* address = qobject_cast<AddressItem*>(entry.get()))
+        ClipboardUtils::SetText(address->Address().toStdString());
+}
+
+void MainWindow::DeleteItemFromListCommand()
+{
+    for (const auto& entry : SelectedEntries())
+        table_->Items().Remove(entry);
+}
+
+void MainWindow::ChangeValueCommand()
+{
+    std::vector<std::shared_ptr<TableEntry>> addresses;
+    for (auto& entry : SelectedEntries()) {
+        if (qobject_cast<AddressItem*>(entry.get()))
+            addresses.push_back(std::move(entry));
+    }
+    if (addresses.empty())
+        return;
+    const auto answer = MessageBox::Ask<QString>(QStringLiteral("New Value"), addresses.front()->Value());
+    if (!answer)
+        return;
+    for (const auto& entry : addresses)
+        static_cast<AddressItem*>(entry.get())->ChangeValue(*answer);
+}
+
+void MainWindow::ChangeDescriptionCommand()
+{
+    const auto selected = SelectedEntries();
+    if (selected.empty())
+        return;
+    const auto answer = MessageBox::Ask<QString>(QStringLiteral("New Description"), selected.front()->Description());
+    if (!answer)
+        return;
+    for (const auto& entry : selected)
+        entry->SetDescription(*answer);
+}
+
+void MainWindow::OnTableDoubleClicked(const QModelIndex& index)
+{
+    if (!index.isValid() || index.row() >= table_->Items().Count())
+        return;
+    const std::shared_ptr<TableEntry> entry = table_->Items()[index.row()]; // alive while the dialog asks
+    switch (index.column()) {
+    case CheatTableModel::DescriptionColumn:
+        DescriptionTapped(*entry);
+        break;
+    case CheatTableModel::AddressColumn:
+        AddressTapped(*entry);
+        break;
+    case CheatTableModel::ValueColumn:
+        ValueTapped(*entry);
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::DescriptionTapped(TableEntry& entry)
+{
+    const auto answer = MessageBox::Ask<QString>(QStringLiteral("New Description"), entry.Description());
+    if (answer)
+        entry.SetDescription(*answer);
+}
+
+void MainWindow::AddressTapped(TableEntry& entry)
+{
+    auto* address = qobject_cast<AddressItem*>(&entry);
+    if (!address)
+        return;
+    const auto answer = MessageBox::Ask<QString>(QStringLiteral("New Address"), address->Address());
+    if (answer)
+        address->SetAddress(*answer);
+}
+
+void MainWindow::ValueTapped(TableEntry& entry)
+{
+    auto* address = qobject_cast<AddressItem*>(&entry);
+    if (!address)
+        return; // a script entry opens the script editor, a window that is not there yet
+    const auto answer = MessageBox::Ask<QString>(QStringLiteral("New Value"), address->Value());
+    if (answer)
+        address->ChangeValue(*answer);
+}
+
+void MainWindow::ShowTableMenu(const QPoint& at)
+{
+    QMenu menu(this);
+    connect(menu.addAction(Icons::Delete(), QStringLiteral("Delete From List")), &QAction::triggered, this,
+            &MainWindow::DeleteItemFromListCommand);
+    QMenu* copy = menu.addMenu(QStringLiteral("Copy"));
+    connect(copy->addAction(QStringLiteral("Address")), &QAction::triggered, this, &MainWindow::CopyAddressCommand);
+    connect(menu.addAction(QStringLiteral("Change Value")), &QAction::triggered, this, &MainWindow::ChangeValueCommand);
+    connect(menu.addAction(QStringLiteral("Change Description")), &QAction::triggered, this,
+            &MainWindow::ChangeDescriptionCommand);
+    menu.exec(TableDataGrid->viewport()->mapToGlobal(at));
+}
+
+void MainWindow::OpenTypeEditors(int first, int last)
+{
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex type = tableModel_->index(row, CheatTableModel::TypeColumn);
+        if (type.flags() & Qt::ItemIsEditable)
+            TableDataGrid->openPersistentEditor(type);
+    }
+}
+void MainWindow::ScannerItemsTapped()
+{
+    auto* model = qobject_cast<ScanResultsModel*>(ScannerDataGrid->model());
+    const QModelIndex current = ScannerDataGrid->selectionModel()->currentIndex();
+    if (!model || !current.isValid() || !ScannerDataGrid->selectionModel()->isRowSelected(current.row()))
+        return;
+    if (const ScanResult* result = model->Result(current.row()))
+        AddFromScanResult(*result);
+}
 
 void MainWindow::Keyboard_KeyPressed(EventCodes key)
 {
-    (void)key;
+    const std::shared_ptr<MemoryScannerEngine> scanner = hub_->MemoryScanner();
+    if (!scanner || !scanner->CanScan())
+        return; // nothing attached, or a scan is running
+    std::optional<RescanOption> rescan;
+    switch (key) {
+    case EventCodes::KEY_F9:
+        scanner->NewScan();
+        return;
+    case EventCodes::KEY_F10:
+        rescan = RescanOption::Changed;
+        break;
+    case EventCodes::KEY_F11:
+        rescan = RescanOption::Unchanged;
+        break;
+    case EventCodes::KEY_PAGEUP:
+        rescan = RescanOption::Increased;
+        break;
+    case EventCodes::KEY_PAGEDOWN:
+        rescan = RescanOption::Decreased;
+        break;
+    default:
+        return;
+    }
+    scanner->Settings().SetRescanOption(*rescan);
+    scanner->ReScan();
 }

@@ -9,11 +9,15 @@
 
 #include "table/KeyboardEngine.h"
 
+class CheatTableEngine;
+class MemoryScannerEngine;
+class ScanResult;
+class ScannerPanel;
+class CheatTableModel;
+class DesktopTableDialogs;
 class MemoryEngine;
-class QCheckBox;
-class QComboBox;
+class TableEntry;
 class QLabel;
-class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTableView;
@@ -28,8 +32,10 @@ public:
     static const QVersionNumber TarvokVersion;
     static constexpr const char* MissingRootMessage = "Tarvok requires root access, please check out the readme file";
 
-    // hub is the process hub the window shows (the program's own by default).
-    explicit MainWindow(MemoryEngine* hub = nullptr, QWidget* parent = nullptr);
+    // hub and table are what the window shows, keyboard where its hotkeys come from (the program's
+    // own hub, table and the hub's keyboard by default).
+    explicit MainWindow(MemoryEngine* hub = nullptr, CheatTableEngine* table = nullptr, KeyboardEngine* keyboard = nullptr,
+                        QWidget* parent = nullptr);
     ~MainWindow() override;
 
     QTableView* ScannerDataGrid = nullptr; // "dataGrid1"
@@ -37,6 +43,7 @@ public:
     QWidget* MemoryViewer = nullptr;       // none until a later window exists
 
     MemoryEngine& Hub() const { return *hub_; }
+    CheatTableEngine& Table() const { return *table_; }
 
 public slots:
     void SelectProcessCommand();
@@ -53,6 +60,9 @@ public slots:
     void ChangeDescriptionCommand();
 
     void ScannerItemsTapped();
+    void DescriptionTapped(TableEntry& entry);
+    void AddressTapped(TableEntry& entry);
+    void ValueTapped(TableEntry& entry);
     void Keyboard_KeyPressed(EventCodes key);
 
 protected:
@@ -70,8 +80,20 @@ private:
     void ShowMissingRoot();
     void OnHubChanged(const QString& name);
     void ShowProcess();
+    void BindScanner(std::shared_ptr<MemoryScannerEngine> scanner);
+    void ShowProgress();
+    void AddFromScanResult(const ScanResult& result);
+    void OnTableDoubleClicked(const QModelIndex& index);
+    void ShowTableMenu(const QPoint& at);
+    void OpenTypeEditors(int first, int last);
+    // The selected table entries in row order; they stay alive while the commands ask.
+    std::vector<std::shared_ptr<TableEntry>> SelectedEntries() const;
 
     MemoryEngine* hub_;
+    CheatTableEngine* table_;
+    KeyboardEngine* keyboard_;
+    CheatTableModel* tableModel_ = nullptr;
+    std::unique_ptr<DesktopTableDialogs> tableDialogs_;
     bool opened_ = false;
 
     QToolButton* selectProcessButton_ = nullptr;
@@ -82,20 +104,9 @@ private:
     QLabel* foundLabel_ = nullptr;
 
     QWidget* scannerRow_ = nullptr;
-    QWidget* scannerPanel_ = nullptr;
-    QPushButton* firstScanButton_ = nullptr;
-    QPushButton* nextScanButton_ = nullptr;
-    QPushButton* resetScanButton_ = nullptr;
-    QLineEdit* firstValue_ = nullptr;
-    QLineEdit* secondValue_ = nullptr;
-    QComboBox* scanOptionCombo_ = nullptr;
-    QComboBox* rescanOptionCombo_ = nullptr;
-    QComboBox* valueTypeCombo_ = nullptr;
-    QLineEdit* startAddress_ = nullptr;
-    QLineEdit* endAddress_ = nullptr;
-    QCheckBox* writable_ = nullptr;
-    QCheckBox* executable_ = nullptr;
-    QCheckBox* shared_ = nullptr;
+    ScannerPanel* scannerPanel_ = nullptr;
+    std::shared_ptr<MemoryScannerEngine> scanner_;
+    std::vector<QMetaObject::Connection> scannerBindings_;
 
     QPushButton* memoryViewerButton_ = nullptr;
     QToolButton* addSelectedButton_ = nullptr;

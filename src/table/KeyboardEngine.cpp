@@ -1,6 +1,7 @@
 #include "table/KeyboardEngine.h"
 
 #include "process/Logger.h"
+#include "process/OSHelpers.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -51,7 +52,7 @@ std::vector<std::string> OtherKeyboards(const std::string& folder)
 KeyboardEngine::KeyboardEngine(std::string devicePath, std::string keyboardFolder)
     : devicePath_(std::move(devicePath)), keyboardFolder_(std::move(keyboardFolder))
 {
-    if (::getuid() != 0)
+    if (!LinuxUtils::IsRoot())
         return;
     if (!OpenDevices()) {
         Logger::Error(ListenFailedMessage);

@@ -1,5 +1,7 @@
 #include "Views/AboutWindow.h"
 
+#include "TempFolder.h"
+
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -34,8 +36,8 @@ TEST(AboutWindowTest, ShowsTheMakerAndTheReadme)
 
 TEST(AboutWindowTest, LinkHandsTheAddressToXdgOpenAsOneArgument)
 {
-    char pattern[] = "/tmp/tarvok-about-XXXXXX";
-    const std::string bin = ::mkdtemp(pattern);
+    TempFolder folder;
+    const std::string bin = folder.path;
     const std::string record = bin + "/args";
     const std::string opener = bin + "/xdg-open";
     // Records one argument a line, then marks that it is done.
@@ -58,7 +60,6 @@ TEST(AboutWindowTest, LinkHandsTheAddressToXdgOpenAsOneArgument)
     std::stringstream got;
     got << in.rdbuf();
     EXPECT_EQ(got.str(), AboutWindow::ReadmeAddress().toStdString() + "\n");
-    std::filesystem::remove_all(bin);
 }
 
 } // namespace

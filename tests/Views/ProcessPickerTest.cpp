@@ -1,5 +1,7 @@
 #include "Views/ProcessPickerDlg.h"
 
+#include "TempFolder.h"
+
 #include <QHeaderView>
 #include <QProcess>
 #include <QPushButton>
@@ -18,8 +20,8 @@ namespace {
 
 TEST(ProcessListTest, OrdersByPrivateMemoryThenById)
 {
-    char pattern[] = "/tmp/tarvok-proc-XXXXXX";
-    const std::filesystem::path root = ::mkdtemp(pattern);
+    TempFolder folder;
+    const std::filesystem::path root = folder.path;
     struct Entry {
         const char* dir;
         const char* name;
@@ -43,7 +45,6 @@ TEST(ProcessListTest, OrdersByPrivateMemoryThenById)
     std::filesystem::create_directory(root / "99"); // ended while listing: no comm
 
     const auto processes = RunningProcessesByPrivateMemory(root.string());
-    std::filesystem::remove_all(root);
 
     ASSERT_EQ(processes.size(), 4u);
     const int ids[] = {7, 1, 10, 2};

@@ -2,6 +2,8 @@
 
 #include "process/Logger.h"
 
+#include "TempFolder.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -24,23 +26,16 @@ namespace {
 class FifoFolder
 {
 public:
-    FifoFolder()
-    {
-        char pattern[] = "/tmp/tarvok-kbd-XXXXXX";
-        path_ = ::mkdtemp(pattern);
-    }
-    ~FifoFolder() { std::filesystem::remove_all(path_); }
-
     std::string Make(const std::string& name) const
     {
-        const std::string path = path_ + "/" + name;
+        const std::string path = folder_.path + "/" + name;
         EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0) << std::strerror(errno);
         return path;
     }
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return folder_.path; }
 
 private:
-    std::string path_;
+    TempFolder folder_;
 };
 
 // The writing end of a FIFO that the engine reads.

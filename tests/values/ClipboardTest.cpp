@@ -1,5 +1,6 @@
 #include "values/Clipboard.h"
 
+#include "TempFolder.h"
 #include "XvfbDisplay.h"
 
 #include <QElapsedTimer>
@@ -42,16 +43,6 @@ std::string Children()
     return std::string(std::istreambuf_iterator<char>(children), {});
 }
 
-struct TempFolder {
-    TempFolder()
-    {
-        char pattern[] = "/tmp/tarvok-clip-XXXXXX";
-        path = ::mkdtemp(pattern);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
-    bool IsEmpty() const { return std::filesystem::is_empty(path); }
-    std::string path;
-};
 
 // A private display per test; PATH and the failure handler are put back afterwards.
 class ClipboardTest : public ::testing::Test
@@ -101,7 +92,7 @@ TEST_F(ClipboardTest, TextMakesTheRoundTripUnchanged)
         EXPECT_EQ(ClipboardUtils::GetText(), c.text);
     }
     EXPECT_FALSE(std::filesystem::exists(marker)) << "no shell may see the text";
-    EXPECT_TRUE(tmp.IsEmpty()) << "no temporary file may hold the text";
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path)) << "no temporary file may hold the text";
     EXPECT_TRUE(failures_.empty());
     qunsetenv("TMPDIR");
 }
