@@ -1,12 +1,12 @@
 #include "Views/MainWindow.h"
 
 #include "Mvvm/MsgBox/MessageBox.h"
+#include "Mvvm/MsgBox/MsgBoxTableDialogs.h"
 #include "Mvvm/MsgBox/WindowPlacement.h"
 #include "Themes/Brushes.h"
 #include "Themes/EnumDisplay.h"
 #include "Themes/Icons.h"
 #include "Views/AboutWindow.h"
-#include "Views/DesktopTableDialogs.h"
 #include "Views/ProcessPickerDlg.h"
 #include "Views/ScanResultsModel.h"
 #include "Views/ScannerPanel.h"
@@ -78,8 +78,7 @@ MainWindow::MainWindow(MemoryEngine* hub, CheatTableEngine* table, KeyboardEngin
     : QMainWindow(parent),
       hub_(hub ? hub : &MemoryEngine::Instance()),
       table_(table ? table : &CheatTableEngine::Instance()),
-      keyboard_(keyboard ? keyboard : &hub_->Keyboard()),
-      tableDialogs_(std::make_unique<DesktopTableDialogs>(this))
+      keyboard_(keyboard ? keyboard : &hub_->Keyboard())
 {
     setWindowTitle(QStringLiteral("Tarvok - Linux - ") + TarvokVersion.toString());
     setWindowIcon(Icons::Application());
@@ -89,7 +88,7 @@ MainWindow::MainWindow(MemoryEngine* hub, CheatTableEngine* table, KeyboardEngin
     palette.setColor(QPalette::Window, Brushes::WindowBackground);
     setPalette(palette);
     MessageBox::SetMainWindow(this);
-    TableDialogs::Install(tableDialogs_.get());
+    MsgBoxTableDialogs::Install();
     ClipboardUtils::SetFailureHandler([](const std::string& message, const std::string& caption) {
         MessageBox::Show(QString::fromStdString(message), QString::fromStdString(caption), MessageBoxButton::OK);
     });
@@ -113,8 +112,6 @@ MainWindow::~MainWindow()
 {
     if (MessageBox::GetMainWindow() == this)
         MessageBox::SetMainWindow(nullptr);
-    if (&TableDialogs::Current() == tableDialogs_.get())
-        TableDialogs::Install(nullptr);
     ClipboardUtils::SetFailureHandler(nullptr);
 }
 

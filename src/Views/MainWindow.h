@@ -14,7 +14,6 @@ class MemoryScannerEngine;
 class ScanResult;
 class ScannerPanel;
 class CheatTableModel;
-class DesktopTableDialogs;
 class MemoryEngine;
 class TableEntry;
 class QLabel;
@@ -93,7 +92,6 @@ private:
     CheatTableEngine* table_;
     KeyboardEngine* keyboard_;
     CheatTableModel* tableModel_ = nullptr;
-    std::unique_ptr<DesktopTableDialogs> tableDialogs_;
     bool opened_ = false;
 
     QToolButton* selectProcessButton_ = nullptr;

@@ -179,12 +179,12 @@ ScannerPanel::ScannerPanel(MemoryEngine& hub, QWidget* parent)
             scanner_->Settings().SetValueType(static_cast<ValueDataType>(valueTypeCombo_->currentData().toInt()));
     });
     connect(startAddress_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (startField_)
-            startField_->SetStringValue(text);
+        if (scanner_)
+            scanner_->Settings().StartAddress().SetStringValue(text);
     });
     connect(endAddress_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (endField_)
-            endField_->SetStringValue(text);
+        if (scanner_)
+            scanner_->Settings().EndAddress().SetStringValue(text);
     });
     auto bindRegion = [this](QCheckBox* box, void (ScanSettingsBase::*set)(ScanRegionPreference)) {
         connect(box, &QCheckBox::stateChanged, this, [this, box, set] {
@@ -207,8 +207,6 @@ void ScannerPanel::Unbind()
     for (const auto& connection : bindings_)
         disconnect(connection);
     bindings_.clear();
-    startField_.reset();
-    endField_.reset();
     scanner_.reset();
 }
 
@@ -219,19 +217,8 @@ void ScannerPanel::Bind(std::shared_ptr<MemoryScannerEngine> scanner)
     if (!scanner_)
         return;
     ScanSettings& settings = scanner_->Settings();
-    // The address boxes evaluate expressions; a valid one becomes the scan's bound.
-    startField_ = std::make_unique<AddressVM>(static_cast<uint64_t>(settings.StartAddress()), [this] {
-        if (startField_ && !startField_->HasError() && scanner_)
-            scanner_->Settings().SetStartAddress(static_cast<int64_t>(startField_->Value()));
-        if (startField_)
-            ShowAddressError(startAddress_, *startField_);
-    }, &hub_);
-    endField_ = std::make_unique<AddressVM>(static_cast<uint64_t>(settings.EndAddress()), [this] {
-        if (endField_ && !endField_->HasError() && scanner_)
-            scanner_->Settings().SetEndAddress(static_cast<int64_t>(endField_->Value()));
-        if (endField_)
-            ShowAddressError(endAddress_, *endField_);
-    }, &hub_);
+    for (AddressVM* field : {&settings.StartAddress(), &settings.EndAddress()})
+        bindings_.push_back(connect(field, &MyViewModel::PropertyChanged, this, [this] { ShowSettings(); }));
     bindings_.push_back(connect(&settings, &MyViewModel::PropertyChanged, this, [this] { ShowSettings(); }));
     bindings_.push_back(connect(&scanner_->Progress(), &MyViewModel::PropertyChanged, this, [this](const QString& name) {
         if (name == QLatin1String("IsBusy"))
@@ -244,16 +231,17 @@ void ScannerPanel::ShowSettings()
 {
     if (!scanner_)
         return;
-    const ScanSettings& settings = scanner_->Settings();
+    ScanSettings& settings = scanner_->Settings();
     ShowText(firstValue_, settings.FirstValue());
     ShowText(secondValue_, settings.SecondValue());
     SelectInCombo(scanOptionCombo_, settings.GetScanOption());
     SelectInCombo(rescanOptionCombo_, settings.GetRescanOption());
     SelectInCombo(valueTypeCombo_, settings.ValueType());
-    if (startField_)
-        ShowText(startAddress_, startField_->StringValue());
-    if (endField_)
-        ShowText(endAddress_, endField_->StringValue());
+    for (auto [box, field] : {std::pair{startAddress_, &scanner_->Settings().StartAddress()},
+                              std::pair{endAddress_, &scanner_->Settings().EndAddress()}}) {
+        ShowText(box, field->StringValue());
+        ShowAddressError(box, *field);
+    }
     for (auto [box, preference] : {std::pair{writable_, settings.Writeable()}, std::pair{executable_, settings.Executable()},
                                    std::pair{shared_, settings.Shared()}}) {
         const QSignalBlocker quiet(box);

@@ -35,8 +35,6 @@ private:
     MemoryEngine& hub_;
     std::shared_ptr<MemoryScannerEngine> scanner_;
     std::vector<QMetaObject::Connection> bindings_;
-    std::unique_ptr<AddressVM> startField_;
-    std::unique_ptr<AddressVM> endField_;
 
     QPushButton* firstScanButton_;
     QPushButton* nextScanButton_;

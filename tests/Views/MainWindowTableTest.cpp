@@ -3,6 +3,7 @@
 #include "XvfbDisplay.h"
 #include "values/Clipboard.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QShortcut>
 
@@ -173,23 +174,32 @@ TEST_F(MainWindowTableTest, CopyAddressPutsAnAddressEntryOnTheClipboard)
 {
     XvfbDisplay display;
     ASSERT_TRUE(display.IsRunning());
-    auto readClipboard = [] {
-        QProcess xsel;
-        xsel.start("xsel", {"-o", "--clipboard"});
-        xsel.waitForFinished(10000);
-        return QString::fromUtf8(xsel.readAllStandardOutput());
+    // The clipboard once it holds expected (xsel's child takes the selection over a moment later).
+    auto readClipboard = [](const QString& expected, int waitMs = 10000) {
+        QString seen;
+        QElapsedTimer timer;
+        timer.start();
+        do {
+            QProcess xsel;
+            xsel.start("xsel", {"-o", "--clipboard"});
+            xsel.waitForFinished(10000);
+            seen = QString::fromUtf8(xsel.readAllStandardOutput());
+        } while (seen != expected && timer.elapsed() < waitMs);
+        return seen;
     };
     AddAddress("7FF6A000");
     AddScript("script");
 
     SelectTableRows({0});
     EXPECT_TRUE(ContextMenu("Copy/Address"));
-    EXPECT_EQ(readClipboard(), "7FF6A000");
+    EXPECT_EQ(readClipboard("7FF6A000"), "7FF6A000");
 
     ClipboardUtils::SetText("before");
+    ASSERT_EQ(readClipboard("before"), "before");
     SelectTableRows({1});
     EXPECT_TRUE(ContextMenu("Copy/Address"));
-    EXPECT_EQ(readClipboard(), "before") << "a script entry copies nothing";
+    // Copying nothing starts no program, so one look suffices.
+    EXPECT_EQ(readClipboard("", 0), "before") << "a script entry copies nothing";
 }
 
 } // namespace

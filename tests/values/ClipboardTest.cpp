@@ -26,6 +26,18 @@ std::string ReadWithXsel()
     return xsel.readAllStandardOutput().toStdString();
 }
 
+// xsel hands the selection to a child that takes it over a moment after xsel returns: wait for it.
+std::string ClipboardOnceItHolds(const std::string& expected)
+{
+    std::string seen;
+    QElapsedTimer timer;
+    timer.start();
+    do
+        seen = ReadWithXsel();
+    while (seen != expected && timer.elapsed() < 10000);
+    return seen;
+}
+
 void WriteWithXsel(const std::string& text, const char* selection)
 {
     QProcess xsel;
@@ -88,7 +100,7 @@ TEST_F(ClipboardTest, TextMakesTheRoundTripUnchanged)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ClipboardUtils::SetText(c.text);
-        EXPECT_EQ(ReadWithXsel(), c.text);
+        EXPECT_EQ(ClipboardOnceItHolds(c.text), c.text);
         EXPECT_EQ(ClipboardUtils::GetText(), c.text);
     }
     EXPECT_FALSE(std::filesystem::exists(marker)) << "no shell may see the text";
@@ -101,6 +113,7 @@ TEST_F(ClipboardTest, ReadsTheClipboardSelectionNotThePrimaryOne)
 {
     WriteWithXsel("from primary", "--primary");
     WriteWithXsel("from clipboard", "--clipboard");
+    ASSERT_EQ(ClipboardOnceItHolds("from clipboard"), "from clipboard");
     EXPECT_EQ(ClipboardUtils::GetText(), "from clipboard");
 }
 
