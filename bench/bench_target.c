@@ -4,6 +4,9 @@
  *     The mapping is filled with 0x11 bytes and VALUE is planted at COUNT 4-byte aligned places
  *     spread evenly. VALUE must hold no 0x11 byte, so that no window at any byte offset, aligned
  *     or not, reads as VALUE by chance: a scanner that tests every offset finds the same set.
+ *   tarvok-bench-target zeros MIB
+ *     The mapping is written with zero bytes (resident, not the shared zero page): a scan for 0
+ *     finds every value in it.
  *   tarvok-bench-target code MIB
  *     The mapping is filled with x86-64-like instruction bytes (many 0x48, 0x89, 0x8B), the
  *     worst case for a byte-pattern scan anchored on one byte; it prints how many times
@@ -94,13 +97,15 @@ static uint64_t CountPattern(const unsigned char* p, size_t size)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3 || (strcmp(argv[1], "values") != 0 && strcmp(argv[1], "code") != 0)) {
-        fprintf(stderr, "usage: %s values MIB COUNT [VALUE] [CHANGE_EVERY] | code MIB\n", argv[0]);
+    int values = argc >= 3 && strcmp(argv[1], "values") == 0;
+    int code = argc >= 3 && strcmp(argv[1], "code") == 0;
+    int zeros = argc >= 3 && strcmp(argv[1], "zeros") == 0;
+    if (!values && !code && !zeros) {
+        fprintf(stderr, "usage: %s values MIB COUNT [VALUE] [CHANGE_EVERY] | zeros MIB | code MIB\n", argv[0]);
         return 2;
     }
-    int code = strcmp(argv[1], "code") == 0;
     size_t size = (size_t)strtoull(argv[2], NULL, 0) << 20;
-    size_t count = !code && argc > 3 ? (size_t)strtoull(argv[3], NULL, 0) : 0;
+    size_t count = values && argc > 3 ? (size_t)strtoull(argv[3], NULL, 0) : 0;
     int32_t value = argc > 4 ? (int32_t)strtol(argv[4], NULL, 0) : 322420958; /* 0x1337C0DE */
     size_t changeEvery = argc > 5 ? (size_t)strtoull(argv[5], NULL, 0) : 2;
     if (size == 0 || changeEvery == 0 || (count && size / count < 4)) {
@@ -126,7 +131,7 @@ int main(int argc, char** argv)
         FillCode(base, size, &seed);
         patternHits = CountPattern(base, size);
     } else {
-        memset(base, 0x11, size);
+        memset(base, zeros ? 0 : 0x11, size);
     }
 
     int32_t** planted = calloc(count ? count : 1, sizeof *planted);

@@ -7,8 +7,8 @@
 #   SIZE_MIB=2048 size of the target's mapping
 #   SPARSE=1000000 DENSE=10000000   planted values of the two exact-scan targets
 #   SCANMEM=0     skip scanmem (the tarvok and raw figures only)
-#   UNKNOWN_PEER_MIB=256   target size of the UnknownValue comparison with scanmem
-#   ONLY="sparse dense unknown pattern"   the scenarios to run
+#   PEER_MIB=256  target size of the UnknownValue and zero comparisons with scanmem
+#   ONLY="sparse dense unknown zero pattern"   the scenarios to run
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,7 +19,7 @@ SIZE_MIB=${SIZE_MIB:-2048}
 SPARSE=${SPARSE:-1000000}
 DENSE=${DENSE:-10000000}
 SCANMEM=${SCANMEM:-1}
-ONLY=${ONLY:-sparse dense unknown pattern}
+ONLY=${ONLY:-sparse dense unknown zero pattern}
 VALUE=322420958 # 0x1337C0DE: no 0x11 byte, so the 0x11 background never forms it at any offset
 PATTERN="48 8B ?? ?? 89"
 
@@ -174,7 +174,7 @@ scenario_dense() {
 }
 
 # The peer keeps several bytes per scanned byte for a snapshot and walks every byte offset, so
-# it is compared on a smaller target (UNKNOWN_PEER_MIB); tarvok also runs the full size.
+# it is compared on a smaller target (PEER_MIB); tarvok also runs the full size.
 unknown_tarvok() {
   start_tarvok
   tb "first Int32 UnknownValue" >/dev/null
@@ -194,7 +194,7 @@ scenario_unknown() {
   unknown_tarvok "$SIZE_MIB"
   stop_target
   if [ "$SCANMEM" = 1 ]; then
-    local mib=${UNKNOWN_PEER_MIB:-256}
+    local mib=${PEER_MIB:-256}
     start_target values "$mib" "$((SPARSE * mib / SIZE_MIB))" "$VALUE" 100
     echo "$target_ready"
     unknown_tarvok "$mib"
@@ -205,6 +205,39 @@ scenario_unknown() {
     report "scanmem snapshot ($mib MiB)" "ms=$s_snap"
     report "scanmem > ($mib MiB)" "ms=$s_inc matches=$sm_hits peak_rss_mb=$sm_rss_mb"
     report "Increased: scanmem / tarvok" "$(ratio "$s_inc" "$t_inc")x"
+    stop_target
+  fi
+}
+
+# Every value a hit: the hit store's dense form, and a next scan that keeps them all.
+zero_tarvok() {
+  start_tarvok
+  tb "first Int32 ExactValue 0" >/dev/null
+  report "tarvok first exact 0 ($1 MiB)" "ms=$(field ms "$answer") hits=$(field hits "$answer") peak_rss_mb=$(field rss_mb "$answer") (after attach: $attach_rss)"
+  report "tarvok bytes per hit (peak growth / hits)" \
+    "$(awk -v a="$(field rss_mb "$answer")" -v b="$attach_rss" -v h="$(field hits "$answer")" 'BEGIN{printf "%.3f", (a - b) * 1048576 / h}')"
+  tb "next Unchanged" >/dev/null
+  t_zero=$(field ms "$answer")
+  report "tarvok next Unchanged ($1 MiB)" "ms=$t_zero hits=$(field hits "$answer") peak_rss_mb=$(field rss_mb "$answer")"
+  stop_tarvok
+}
+
+scenario_zero() {
+  header "zero: exact Int32 0 over a mapping of zeros, then Unchanged"
+  start_target zeros "$SIZE_MIB"
+  echo "$target_ready"
+  zero_tarvok "$SIZE_MIB"
+  stop_target
+  if [ "$SCANMEM" = 1 ]; then
+    local mib=${PEER_MIB:-256}
+    start_target zeros "$mib"
+    echo "$target_ready"
+    zero_tarvok "$mib"
+    scanmem_session "option region_scan_level 3" "option scan_data_type int32" reset "@0" "@="
+    local s_first s_next
+    read -r s_first s_next <<<"$sm_ms"
+    report "scanmem 0 then = ($mib MiB)" "ms=$s_first + $s_next matches=$sm_hits peak_rss_mb=$sm_rss_mb"
+    report "Unchanged: scanmem / tarvok" "$(ratio "$s_next" "$t_zero")x"
     stop_target
   fi
 }
