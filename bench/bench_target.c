@@ -4,6 +4,9 @@
  *     The mapping is filled with 0x11 bytes and VALUE is planted at COUNT 4-byte aligned places
  *     spread evenly. VALUE must hold no 0x11 byte, so that no window at any byte offset, aligned
  *     or not, reads as VALUE by chance: a scanner that tests every offset finds the same set.
+ *   tarvok-bench-target regions COUNT KIB [VALUE] [CHANGE_EVERY]
+ *     COUNT separate mappings of KIB KiB each (a page without access between neighbours keeps
+ *     them apart), filled like "values", with VALUE planted once in each.
  *   tarvok-bench-target zeros MIB
  *     The mapping is written with zero bytes (resident, not the shared zero page): a scan for 0
  *     finds every value in it.
@@ -100,12 +103,25 @@ int main(int argc, char** argv)
     int values = argc >= 3 && strcmp(argv[1], "values") == 0;
     int code = argc >= 3 && strcmp(argv[1], "code") == 0;
     int zeros = argc >= 3 && strcmp(argv[1], "zeros") == 0;
-    if (!values && !code && !zeros) {
-        fprintf(stderr, "usage: %s values MIB COUNT [VALUE] [CHANGE_EVERY] | zeros MIB | code MIB\n", argv[0]);
+    int regions = argc >= 4 && strcmp(argv[1], "regions") == 0;
+    if (!values && !code && !zeros && !regions) {
+        fprintf(stderr, "usage: %s values MIB COUNT [VALUE] [CHANGE_EVERY] | regions COUNT KIB [VALUE] [CHANGE_EVERY]"
+                        " | zeros MIB | code MIB\n", argv[0]);
         return 2;
     }
+    const size_t gap = 4096;
     size_t size = (size_t)strtoull(argv[2], NULL, 0) << 20;
     size_t count = values && argc > 3 ? (size_t)strtoull(argv[3], NULL, 0) : 0;
+    size_t piece = 0; /* regions: the readable part of each mapping */
+    if (regions) {
+        count = (size_t)strtoull(argv[2], NULL, 0);
+        piece = ((size_t)strtoull(argv[3], NULL, 0) << 10) & ~(gap - 1);
+        size = count * (piece + gap);
+        if (piece == 0) {
+            fprintf(stderr, "bad region size\n");
+            return 2;
+        }
+    }
     int32_t value = argc > 4 ? (int32_t)strtol(argv[4], NULL, 0) : 322420958; /* 0x1337C0DE */
     size_t changeEvery = argc > 5 ? (size_t)strtoull(argv[5], NULL, 0) : 2;
     if (size == 0 || changeEvery == 0 || (count && size / count < 4)) {
@@ -133,15 +149,21 @@ int main(int argc, char** argv)
     } else {
         memset(base, zeros ? 0 : 0x11, size);
     }
+    for (size_t k = 0; regions && k < count; k++) {
+        if (mprotect(base + k * (piece + gap) + piece, gap, PROT_NONE) != 0) {
+            perror("mprotect");
+            return 1;
+        }
+    }
 
     int32_t** planted = calloc(count ? count : 1, sizeof *planted);
     if (!planted) {
         perror("calloc");
         return 1;
     }
-    size_t stride = count ? (size / count) & ~(size_t)3 : 0;
+    size_t stride = regions ? piece + gap : count ? (size / count) & ~(size_t)3 : 0;
+    size_t slots = regions ? piece / 4 : stride / 4;
     for (size_t k = 0; k < count; k++) {
-        size_t slots = stride / 4;
         size_t off = k * stride + (slots > 1 ? (size_t)(Next(&seed) % slots) * 4 : 0);
         planted[k] = (int32_t*)(base + off);
         *planted[k] = value;

@@ -8,7 +8,8 @@
 #   SPARSE=1000000 DENSE=10000000   planted values of the two exact-scan targets
 #   SCANMEM=0     skip scanmem (the tarvok and raw figures only)
 #   PEER_MIB=256  target size of the UnknownValue and zero comparisons with scanmem
-#   ONLY="sparse dense unknown zero pattern"   the scenarios to run
+#   ONLY="sparse dense unknown zero many pattern"   the scenarios to run
+#   REGIONS=16000 mappings of the "many" scenario (scanmem 0.17 crashes beyond about 32000 map lines)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,7 +20,7 @@ SIZE_MIB=${SIZE_MIB:-2048}
 SPARSE=${SPARSE:-1000000}
 DENSE=${DENSE:-10000000}
 SCANMEM=${SCANMEM:-1}
-ONLY=${ONLY:-sparse dense unknown zero pattern}
+ONLY=${ONLY:-sparse dense unknown zero many pattern}
 VALUE=322420958 # 0x1337C0DE: no 0x11 byte, so the 0x11 background never forms it at any offset
 PATTERN="48 8B ?? ?? 89"
 
@@ -207,6 +208,44 @@ scenario_unknown() {
     report "Increased: scanmem / tarvok" "$(ratio "$s_inc" "$t_inc")x"
     stop_target
   fi
+}
+
+# Per-region costs: the map, the job list, one short read per region.
+scenario_many() {
+  local n=${REGIONS:-16000}
+  header "many: $n mappings of 64 KiB, one planted Int32 in each, first exact then next exact after half changed"
+  start_target regions "$n" 64 "$VALUE" 2
+  echo "$target_ready"
+  raw_limit
+  start_tarvok
+  local firsts="" nexts="" r first_hits next_hits rss
+  for r in $(seq "$RUNS"); do
+    tb "first Int32 ExactValue $VALUE" >/dev/null
+    firsts+="$(field ms "$answer") "; first_hits=$(field hits "$answer")
+    poke change
+    tb "next ExactValue $VALUE" >/dev/null
+    nexts+="$(field ms "$answer") "; next_hits=$(field hits "$answer"); rss=$(field rss_mb "$answer")
+    tb reset >/dev/null
+    poke restore
+  done
+  stop_tarvok
+  local t_first t_next
+  t_first=$(tr ' ' '\n' <<<"$firsts" | grep . | median)
+  t_next=$(tr ' ' '\n' <<<"$nexts" | grep . | median)
+  report "tarvok first exact Int32" "ms=$t_first (runs: $firsts) hits=$first_hits"
+  report "tarvok next exact" "ms=$t_next (runs: $nexts) hits=$next_hits peak_rss_mb=$rss"
+  report "tarvok first / raw reader" "$(ratio "$t_first" "$raw_ms")x"
+  if [ "$SCANMEM" = 1 ]; then
+    scanmem_session "option region_scan_level 3" "option scan_data_type int32" reset \
+      "@$VALUE" "shell kill -USR1 $target_pid" "shell sleep 1" "@$VALUE"
+    local s_first s_next
+    read -r s_first s_next <<<"$sm_ms"
+    report "scanmem first exact int32" "ms=$s_first matches=$(cut -d' ' -f1 <<<"$sm_hits")"
+    report "scanmem next exact" "ms=$s_next matches=$(cut -d' ' -f2 <<<"$sm_hits") peak_rss_mb=$sm_rss_mb"
+    report "first: scanmem / tarvok" "$(ratio "$s_first" "$t_first")x"
+    report "next: scanmem / tarvok" "$(ratio "$s_next" "$t_next")x"
+  fi
+  stop_target
 }
 
 # Every value a hit: the hit store's dense form, and a next scan that keeps them all.
