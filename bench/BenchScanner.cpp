@@ -58,6 +58,16 @@ uint64_t BenchScanner::Found() const
     return static_cast<uint64_t>(engine_->Progress().TotalScanResultsNumber);
 }
 
+uint64_t BenchScanner::StoredBytes() const
+{
+    uint64_t bytes = 0;
+    if (const auto hits = engine_->InternalResults())
+        bytes += hits->MemoryBytes();
+    if (const auto snapshot = engine_->Snapshot())
+        bytes += snapshot->MemoryBytes();
+    return bytes;
+}
+
 std::vector<uint64_t> BenchScanner::Addresses(uint64_t n) const
 {
     std::vector<uint64_t> addresses;

@@ -24,6 +24,8 @@ public:
     void Reset();
     // The found count of the last scan.
     uint64_t Found() const;
+    // Bytes the last scan's hits (or snapshot) hold in memory.
+    uint64_t StoredBytes() const;
     // The first n hit addresses of the last scan, ascending.
     std::vector<uint64_t> Addresses(uint64_t n) const;
 

@@ -83,6 +83,8 @@ tb() {
   case "$answer" in ok*) ;; *) echo "tarvok-bench: '$1' -> $answer" >&2; exit 1 ;; esac
   echo "$answer"
 }
+# What the last scan's hit store holds, as the driver logs it.
+stored_bytes() { sed -n 's/^tarvok-bench: stored_bytes=//p' "$work/tarvok.log" | tail -1; }
 stop_tarvok() {
   echo quit >&"${TB[1]}"
   wait "$TB_PID" 2>/dev/null || true
@@ -165,6 +167,8 @@ scenario_dense() {
   report "tarvok first exact Int32" "ms=$ms hits=$hits peak_rss_mb=$rss (after attach: $attach_rss)"
   report "tarvok bytes per hit (peak growth / hits)" \
     "$(awk -v a="$rss" -v b="$attach_rss" -v h="$hits" 'BEGIN{printf "%.2f", (a - b) * 1048576 / h}') (goal <= 12)"
+  report "tarvok bytes per hit (the hit store alone)" \
+    "$(awk -v a="$(stored_bytes)" -v h="$hits" 'BEGIN{printf "%.2f", a / h}')"
   if [ "$SCANMEM" = 1 ]; then
     scanmem_session "option region_scan_level 3" "option scan_data_type int32" reset "@$VALUE"
     report "scanmem first exact int32" "ms=$sm_ms matches=$sm_hits peak_rss_mb=$sm_rss_mb"

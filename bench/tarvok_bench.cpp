@@ -84,6 +84,10 @@ public:
             } else if (!scanner_->Scan(command, error)) {
                 Error(error.empty() ? LoggedError(mark, "scan failed") : error);
                 return true;
+            } else {
+                // Beside the answer, for the memory-per-hit figure: what the store itself holds.
+                std::fprintf(stderr, "tarvok-bench: stored_bytes=%llu\n",
+                             static_cast<unsigned long long>(scanner_->StoredBytes()));
             }
             hits = scanner_->Found();
             break;
