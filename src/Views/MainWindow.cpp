@@ -244,7 +244,8 @@ void MainWindow::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!opened_) {
         opened_ = true;
-        QTimer::singleShot(0, this, &MainWindow::MainWindow_Opened);
+        // After the 1 ms re-centring, so that a message shown then sits over the placed window.
+        QTimer::singleShot(2, this, &MainWindow::MainWindow_Opened);
     }
 }
 

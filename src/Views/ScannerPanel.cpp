@@ -124,6 +124,10 @@ ScannerPanel::ScannerPanel(MemoryEngine& hub, QWidget* parent)
     FillCombo<RescanOption>(rescanOptionCombo_);
     FillCombo<ValueDataType>(valueTypeCombo_);
     rescanOptionCombo_->setVisible(false);
+    // Until a scanner is bound, show what a new one starts with.
+    SelectInCombo(scanOptionCombo_, ScanOption::ExactValue);
+    SelectInCombo(rescanOptionCombo_, RescanOption::ExactValue);
+    SelectInCombo(valueTypeCombo_, ValueDataType::Int32);
     auto* types = new QGridLayout;
     types->addWidget(new QLabel(QStringLiteral("Scan Type")), 0, 0);
     types->addWidget(scanOptionCombo_, 0, 1);
