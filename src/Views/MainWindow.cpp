@@ -38,7 +38,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -234,9 +234,18 @@ QWidget* MainWindow::BuildTableGrid()
     OpenTypeEditors(0, tableModel_->rowCount() - 1);
     connect(TableDataGrid, &QTableView::doubleClicked, this, &MainWindow::OnTableDoubleClicked);
     connect(TableDataGrid, &QTableView::customContextMenuRequested, this, &MainWindow::ShowTableMenu);
-    auto* del = new QShortcut(QKeySequence::Delete, TableDataGrid, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(del, &QShortcut::activated, this, &MainWindow::DeleteItemFromListCommand);
+    TableDataGrid->installEventFilter(this); // the Delete key
     return TableDataGrid;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TableDataGrid && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Delete)) {
+        DeleteItemFromListCommand();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::showEvent(QShowEvent* event)

@@ -65,6 +65,7 @@ public slots:
     void Keyboard_KeyPressed(EventCodes key);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

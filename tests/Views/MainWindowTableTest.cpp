@@ -5,7 +5,6 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QShortcut>
 
 namespace {
 
@@ -73,7 +72,6 @@ TEST_F(MainWindowTableTest, DeleteRemovesEverySelectedEntryByMenuOrKey)
     EXPECT_EQ(left, (QStringList{"4096", "4098", "4100"}));
 
     SelectTableRows({0, 2});
-    window_->TableDataGrid->setFocus();
     QTest::keyClick(window_->TableDataGrid, Qt::Key_Delete);
     ASSERT_EQ(table_.Items().Count(), 1);
     EXPECT_EQ(qobject_cast<AddressItem*>(table_.Items()[0].get())->Address(), "4098");
