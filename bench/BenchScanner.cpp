@@ -55,6 +55,8 @@ void BenchScanner::Reset()
 
 uint64_t BenchScanner::Found() const
 {
+    if (!engine_->Settings().HasFirstScanned())
+        return 0; // after a reset nothing is found, whatever count the panel still shows
     return static_cast<uint64_t>(engine_->Progress().TotalScanResultsNumber);
 }
 

@@ -80,6 +80,7 @@ diff -q "$work/found" <(awk 'NR % 2 == 0' "$work/planted") >/dev/null || fail "n
 
 # Unknown, then Increased: the even places that change again.
 expect_ok reset
+[ "$hits" = 0 ] || fail "reset answered $hits hits"
 expect_ok "first Int32 UnknownValue"
 [ "$hits" -ge $((size / 4)) ] || fail "unknown scan counted $hits"
 poke change
