@@ -28,6 +28,7 @@ struct MemoryScannerEngine::Outcome {
     std::shared_ptr<ScanSnapshot> Snapshot;
     std::string Error;
     std::optional<std::chrono::nanoseconds> Elapsed;
+    SimdLevel Level = SimdLevel::Scalar;
 };
 
 MemoryScannerEngine::MemoryScannerEngine() : followsHub_(true)
@@ -114,6 +115,7 @@ void MemoryScannerEngine::PerformScan(bool runAsync)
     outcome->FirstScan = settings_.NumberOfScans() == 0;
     outcome->OldHits = hits_;
     outcome->OldSnapshot = snapshot_;
+    outcome->Level = level_;
     try {
         outcome->Request = settings_.PrepareSettings();
         const ValueDataType type = outcome->Request.Type;
@@ -164,7 +166,7 @@ void MemoryScannerEngine::RunScan(std::shared_ptr<Outcome> o)
     ctx.Cancel = &cancel_;
     ctx.Done = &jobsDone_;
     ctx.Total = &jobsTotal_;
-    ctx.Level = level_;
+    ctx.Level = o->Level;
     const ScanRequest& request = o->Request;
     try {
         if (o->FirstScan) {
@@ -232,6 +234,12 @@ void MemoryScannerEngine::ScanDone(const std::shared_ptr<Outcome>& o)
         progress_.SetTotalScanResultsString(QString::fromStdString(FoundText::Format(count, limit)));
         progress_.TotalScanResultsNumber = static_cast<int64_t>(count);
         emit ResultsChanged();
+
+        // The replaced hits and snapshot go now, not when the worker thread ends.
+        o->OldHits.reset();
+        o->OldSnapshot.reset();
+        o->Hits.reset();
+        o->Snapshot.reset();
 
         settings_.SetNumberOfScans(settings_.NumberOfScans() + 1);
         if (o->Elapsed)

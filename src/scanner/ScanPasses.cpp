@@ -267,10 +267,14 @@ void TakeSnapshot(const ScanContext& ctx, const std::vector<MemoryMapEntry>& reg
                                       SnapshotPiece p;
                                       p.Address = at;
                                       p.Length = static_cast<uint32_t>(s.size());
-                                      p.Zero = s[0] == 0 && std::memcmp(s.data(), s.data() + 1, s.size() - 1) == 0;
-                                      if (!p.Zero)
-                                          p.Bytes.assign(s.begin(), s.end());
-                                      pieces[j].push_back(std::move(p));
+                                      const bool zero =
+                                          s[0] == 0 && std::memcmp(s.data(), s.data() + 1, s.size() - 1) == 0;
+                                      if (!zero) {
+                                          uint8_t* bytes = out.Arena.Allocate(s.size());
+                                          std::memcpy(bytes, s.data(), s.size());
+                                          p.Bytes = bytes;
+                                      }
+                                      pieces[j].push_back(p);
                                   });
         });
     } catch (...) {
@@ -299,7 +303,7 @@ void NextScanSnapshot(const ScanContext& ctx, const ScanRequest& request, const 
             ReadReadableStretches(ctx.Read, piece.Address, piece.Address + piece.Length, buffer,
                                   [&](uint64_t at, std::span<const uint8_t> s) {
                                       const auto rel = static_cast<uint32_t>(at - piece.Address);
-                                      const uint8_t* before = piece.Zero ? zeros.data() : piece.Bytes.data() + rel;
+                                      const uint8_t* before = piece.Bytes ? piece.Bytes + rel : zeros.data();
                                       const size_t k = ScanComparers::NextScanRegion(
                                           ctx.Level, ct, request.Rescan, request.NoExponents, s.data(), before,
                                           s.size(), request.First, request.Second, offsets.data() + n);

@@ -1,19 +1,46 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
+
+// Room for snapshot bytes: large anonymous mappings handed out in pieces from any thread, backed
+// by huge pages where the system allows, so that copying gigabytes costs few page faults.
+class SnapshotArena
+{
+public:
+    SnapshotArena() = default;
+    ~SnapshotArena();
+    SnapshotArena(const SnapshotArena&) = delete;
+    SnapshotArena& operator=(const SnapshotArena&) = delete;
+
+    // size bytes that live as long as the arena.
+    uint8_t* Allocate(size_t size);
+    uint64_t MemoryBytes() const;
+
+private:
+    struct Slab {
+        uint8_t* Base;
+        size_t Size;
+        size_t Used;
+    };
+    mutable std::mutex mutex_;
+    std::vector<Slab> slabs_;
+};
 
 // The memory an unknown-value first scan keeps: one piece per readable stretch of at most one
 // chunk; a piece that read as all zeros keeps no bytes.
 struct SnapshotPiece {
     uint64_t Address = 0;
     uint32_t Length = 0;
-    bool Zero = false;
-    std::vector<uint8_t> Bytes;
+    const uint8_t* Bytes = nullptr; // null: all zeros
 };
 
 struct ScanSnapshot {
     std::vector<SnapshotPiece> Pieces;
+    SnapshotArena Arena;
 
     // Whole elements of elementSize bytes held.
     uint64_t ValueCount(uint32_t elementSize) const
@@ -23,11 +50,5 @@ struct ScanSnapshot {
             n += p.Length / elementSize;
         return n;
     }
-    uint64_t MemoryBytes() const
-    {
-        uint64_t n = 0;
-        for (const SnapshotPiece& p : Pieces)
-            n += sizeof(p) + p.Bytes.capacity();
-        return n;
-    }
+    uint64_t MemoryBytes() const { return Pieces.capacity() * sizeof(SnapshotPiece) + Arena.MemoryBytes(); }
 };

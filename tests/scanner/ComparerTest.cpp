@@ -204,10 +204,20 @@ namespace {
 
 // Values where comparisons turn: the typed values, their neighbours, the type's ends, zeros,
 // NaN, infinities and a subnormal, mixed with random bits.
+// a + d, wrapping for integers.
+template <class T>
+T Step(T a, int d)
+{
+    if constexpr (std::is_floating_point_v<T>)
+        return a + static_cast<T>(d);
+    else
+        return static_cast<T>(static_cast<std::make_unsigned_t<T>>(a) + static_cast<std::make_unsigned_t<T>>(d));
+}
+
 template <class T>
 std::vector<T> EdgeValues(T f, T s)
 {
-    std::vector<T> v = {f, s, T(f + 1), T(f - 1), T(s + 1), T(s - 1), T(0), T(1),
+    std::vector<T> v = {f, s, Step(f, 1), Step(f, -1), Step(s, 1), Step(s, -1), T(0), T(1),
                         std::numeric_limits<T>::min(), std::numeric_limits<T>::max(),
                         std::numeric_limits<T>::lowest()};
     if constexpr (std::is_floating_point_v<T>) {
