@@ -68,6 +68,20 @@ inline constexpr std::string_view ScriptGenerator_EndAddressSmallerOrEqualStartA
 inline constexpr std::string_view ScriptGenerator_SymbolName = "Symbol Name:";
 inline constexpr std::string_view Column_Description = "Description";
 inline constexpr std::string_view CheatTableSaved = "Cheat table saved!";
+inline constexpr std::string_view CheatTable_MergeTable = "Merge table?";
+inline constexpr std::string_view TableFile_CannotSave = "Could not save the table to '{0}': {1}";
+inline constexpr std::string_view TableFile_CannotOpen = "Could not open the table '{0}': {1}";
+inline constexpr std::string_view TableFile_NotAList = "The table file must hold a list of entries";
+inline constexpr std::string_view TableFile_BadText = "The table file's text is not valid";
+inline constexpr std::string_view TableFile_BadEntry = "Entry {0}: {1}";
+inline constexpr std::string_view TableFile_NotAnObject = "an entry must be an object";
+inline constexpr std::string_view TableFile_TypeFirst = "the first member must be \"$type\"";
+inline constexpr std::string_view TableFile_TypeNotText = "\"$type\" must be a text";
+inline constexpr std::string_view TableFile_AbstractType = "the entry type \"TableItem\" cannot be created";
+inline constexpr std::string_view TableFile_UnknownType = "unknown entry type \"{0}\"";
+inline constexpr std::string_view TableFile_NotBoolean = "\"{0}\" must be true or false";
+inline constexpr std::string_view TableFile_NotText = "\"{0}\" must be a text";
+inline constexpr std::string_view TableFile_NotWholeNumber = "\"{0}\" must be a whole number from {1} to {2}";
 inline constexpr std::string_view aaaaaa = "aaaaaa";
 
 // Fills a message's numbered placeholders.

@@ -55,20 +55,26 @@ Json ToJson(const TableEntry& entry)
 
 // --- reading ---
 
-QString Quoted(const std::string& name)
+QString Text(const std::string& text)
 {
-    return QStringLiteral("\"") + QString::fromStdString(name) + QStringLiteral("\"");
+    return QString::fromStdString(text);
+}
+
+template <class... Args>
+QString Message(std::string_view message, Args&&... args)
+{
+    return Text(StringResources::Format(message, std::forward<Args>(args)...));
 }
 
 [[noreturn]] void Refuse(size_t index, const QString& what)
 {
-    throw Refusal{QStringLiteral("Entry %1: %2").arg(index + 1).arg(what)};
+    throw Refusal{Message(StringResources::TableFile_BadEntry, index + 1, what.toStdString())};
 }
 
 bool AsBool(const Json& value, size_t index, const std::string& name)
 {
     if (!value.is_boolean())
-        Refuse(index, Quoted(name) + QStringLiteral(" must be true or false"));
+        Refuse(index, Message(StringResources::TableFile_NotBoolean, name));
     return value.get<bool>();
 }
 
@@ -77,7 +83,7 @@ QString AsText(const Json& value, size_t index, const std::string& name)
     if (value.is_null())
         return QString();
     if (!value.is_string())
-        Refuse(index, Quoted(name) + QStringLiteral(" must be a text"));
+        Refuse(index, Message(StringResources::TableFile_NotText, name));
     return QString::fromStdString(value.get<std::string>());
 }
 
@@ -87,7 +93,7 @@ int32_t AsInt32(const Json& value, size_t index, const std::string& name, int64_
     const bool inRange = integer && (value.is_number_unsigned() ? value.get<uint64_t>() <= static_cast<uint64_t>(high)
                                                                 : value.get<int64_t>() >= low && value.get<int64_t>() <= high);
     if (!inRange)
-        Refuse(index, Quoted(name) + QStringLiteral(" must be a whole number from %1 to %2").arg(low).arg(high));
+        Refuse(index, Message(StringResources::TableFile_NotWholeNumber, name, low, high));
     return static_cast<int32_t>(value.get<int64_t>());
 }
 
@@ -177,20 +183,20 @@ std::shared_ptr<TableEntry> Build(const Json& object, size_t index)
 std::shared_ptr<TableEntry> ReadEntry(const Json& object, size_t index)
 {
     if (!object.is_object())
-        Refuse(index, QStringLiteral("an entry must be an object"));
+        Refuse(index, Message(StringResources::TableFile_NotAnObject));
     if (object.empty() || object.begin().key() != "$type")
-        Refuse(index, QStringLiteral("the first member must be \"$type\""));
+        Refuse(index, Message(StringResources::TableFile_TypeFirst));
     const Json& tag = object.begin().value();
     if (!tag.is_string())
-        Refuse(index, QStringLiteral("\"$type\" must be a text"));
+        Refuse(index, Message(StringResources::TableFile_TypeNotText));
     const std::string name = tag.get<std::string>();
     if (name == "AddressItem")
         return Build<AddressItem>(object, index);
     if (name == "ScriptItem")
         return Build<ScriptItem>(object, index);
     if (name == "TableItem")
-        Refuse(index, QStringLiteral("the entry type \"TableItem\" cannot be created"));
-    Refuse(index, QStringLiteral("unknown entry type ") + Quoted(name));
+        Refuse(index, Message(StringResources::TableFile_AbstractType));
+    Refuse(index, Message(StringResources::TableFile_UnknownType, name));
 }
 
 // The text as UTF-8, whatever byte-order mark it starts with.
@@ -202,7 +208,7 @@ QByteArray AsUtf8(const QByteArray& content)
     QStringDecoder decode(*encoding);
     const QString text = decode(content);
     if (decode.hasError())
-        throw Refusal{QStringLiteral("The table file's text is not valid")};
+        throw Refusal{Message(StringResources::TableFile_BadText)};
     return text.toUtf8();
 }
 
@@ -227,7 +233,7 @@ SaveLoad::ReadResult SaveLoad::Deserialize(const QByteArray& content)
         if (document.is_null())
             return {};
         if (!document.is_array())
-            return {std::nullopt, QStringLiteral("The table file must hold a list of entries")};
+            return {std::nullopt, Message(StringResources::TableFile_NotAList)};
         TableItems entries;
         entries.reserve(document.size());
         for (size_t i = 0; i < document.size(); ++i)
@@ -256,7 +262,7 @@ bool SaveLoad::Save(const TableItems& root, const QString& file)
         error = QString::fromUtf8(failure.what());
     }
     if (!error.isEmpty()) {
-        TableDialogs::ShowError(QStringLiteral("Could not save the table to '%1': %2").arg(file, error));
+        TableDialogs::ShowError(Message(StringResources::TableFile_CannotSave, file.toStdString(), error.toStdString()));
         return false;
     }
     Logger::Info(StringResources::CheatTableSaved);
@@ -267,7 +273,8 @@ std::optional<TableItems> SaveLoad::Load(const QString& file)
 {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly)) {
-        TableDialogs::ShowError(QStringLiteral("Could not open the table '%1': %2").arg(file, in.errorString()));
+        TableDialogs::ShowError(
+            Message(StringResources::TableFile_CannotOpen, file.toStdString(), in.errorString().toStdString()));
         return std::nullopt;
     }
     ReadResult read = Deserialize(in.readAll());

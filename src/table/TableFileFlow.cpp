@@ -1,5 +1,6 @@
 #include "table/TableFileFlow.h"
 
+#include "process/StringResources.h"
 #include "table/CheatTableEngine.h"
 #include "table/SaveLoad.h"
 #include "table/TableDialogs.h"
@@ -22,7 +23,9 @@ void TableFileFlow::OpenTable(CheatTableEngine& table)
         return;
     if (!table.Items().Empty()) {
         const MessageBoxButton answer = TableDialogs::Current().ShowMessage(
-            QStringLiteral("Merge table?"), QStringLiteral("Tarvok"),
+            QString::fromUtf8(StringResources::CheatTable_MergeTable.data(),
+                              static_cast<qsizetype>(StringResources::CheatTable_MergeTable.size())),
+            QStringLiteral("Tarvok"),
             MessageBoxButton::Yes | MessageBoxButton::No | MessageBoxButton::Cancel);
         if (answer == MessageBoxButton::Cancel || answer == MessageBoxButton::None)
             return; // a box closed without an answer changes nothing

@@ -139,6 +139,25 @@ TEST_F(TableRefresh, FailedEditsShowTheirMessageAndWriteNothing)
     EXPECT_EQ(dialogs.shown[0].message.toStdString(), std::string(LinuxApi::WriteFailedMessage));
 }
 
+TEST_F(TableRefresh, AddressesAreReevaluatedOnEveryFourthTick)
+{
+    auto entry = std::make_shared<AddressItem>();
+    entry->SetAddress(QString::fromStdString("[" + TestTarget::Hex(target.Address("ptr")) + "]"));
+    table.Items().Add(entry);
+    ASSERT_EQ(entry->Value(), QStringLiteral("-123456789")) << "set by the address at once";
+
+    // The first move is seen on some re-evaluating tick; the next one only four ticks later.
+    target.Set("ptr", TestTarget::Hex(target.Address("u32")));
+    ASSERT_TRUE(Shows(*entry, QStringLiteral("-559038737"), 4000)) << entry->Value().toStdString();
+    const uint64_t seen = table.TickCount();
+    const auto moved = static_cast<int64_t>(target.Address("i16"));
+    target.Set("ptr", TestTarget::Hex(target.Address("i16")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entry->InternalAddress() == moved; }, 4000));
+    const uint64_t followed = table.TickCount();
+    EXPECT_GE(followed - seen, 3u) << "re-evaluated too often";
+    EXPECT_LE(followed - seen, 5u);
+}
+
 TEST_F(TableRefresh, ABadEntryDoesNotStopTheOthers)
 {
     auto tooLong = Add(target.Address("str"), ValueDataType::String, INT32_MAX);
