@@ -7,3 +7,4 @@ build=${TARVOK_BUILD_DIR:-$root/build}
 "$root/scripts/build.sh" -DTARVOK_TESTS=ON
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+"$root/scripts/tsan.sh"

@@ -84,10 +84,16 @@ bool MemoryEngine::Attach(const ProcessDescription& process)
     next->Symbols = MakeEngine<SymbolEngine>(*next->Modules);
     next->Lua = MakeEngine<LuaEngine>();
     next->Scanner = MakeEngine<MemoryScannerEngine>(next->Memory, next->Modules, this);
-    const auto previous = target_.exchange(std::shared_ptr<const AttachedTarget>(std::move(next)));
-    // A scan of the replaced target stops; it never reaches the new one.
+    std::shared_ptr<const AttachedTarget> previous(std::move(next));
+    {
+        std::lock_guard lock(targetMutex_);
+        target_.swap(previous);
+    }
+    // A scan of the replaced target stops; it never reaches the new one. The old snapshot is
+    // released outside the lock: its engines may take time to go.
     if (previous && previous->Scanner)
         previous->Scanner->Cancel();
+    previous.reset();
 
     RaisePropertyChanged("Modules");
     RaisePropertyChanged("Symbols");

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -21,7 +21,7 @@ struct ProcessDescription {
 
 // The hub of the attached target: the attached state, the per-process engines, the keyboard
 // engine, and address evaluation and naming. Attach runs on the UI thread; the getters may be
-// called from any thread (they read one atomic snapshot).
+// called from any thread (they read one immutable snapshot).
 class MemoryEngine : public MyViewModel
 {
     Q_OBJECT
@@ -42,7 +42,11 @@ public:
     bool Attach(const ProcessDescription& process);
 
     // The attached state, or nullptr before the first successful attach. Load it once per job.
-    std::shared_ptr<const AttachedTarget> Target() const { return target_.load(); }
+    std::shared_ptr<const AttachedTarget> Target() const
+    {
+        std::lock_guard lock(targetMutex_);
+        return target_;
+    }
 
     bool IsAttached() const { return Target() != nullptr; }
     // -1 when nothing is attached.
@@ -72,5 +76,8 @@ public:
 
 private:
     std::unique_ptr<KeyboardEngine> keyboard_;
-    std::atomic<std::shared_ptr<const AttachedTarget>> target_;
+    // Guards only the exchange of the pointer (GCC 12's atomic shared_ptr is not clean under
+    // ThreadSanitizer); what it points to never changes.
+    mutable std::mutex targetMutex_;
+    std::shared_ptr<const AttachedTarget> target_;
 };

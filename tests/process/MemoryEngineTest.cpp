@@ -1,4 +1,6 @@
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -177,6 +179,47 @@ TEST(MemoryEngine, TheProgramHubServesLinuxApi)
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(LinuxApi::Read(target.Address("bytes"), 4, bytes));
     EXPECT_EQ(bytes, (std::vector<uint8_t>{0, 1, 2, 3}));
+}
+
+} // namespace
+
+namespace {
+
+// Workers keep reading through whatever snapshot they loaded while the UI thread re-attaches;
+// run under ThreadSanitizer this shows the hand-over is free of races.
+TEST(MemoryEngine, WorkersReadWhileAttachReplacesTheTarget)
+{
+    TestTarget target;
+    auto hub = NewHub();
+    ASSERT_TRUE(hub->Attach(target.Pid()));
+    const uint64_t address = target.Address("i32");
+    std::atomic<bool> stop{false};
+    std::atomic<int> failures{0};
+    std::atomic<long> reads{0};
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 4; ++i) {
+        workers.emplace_back([&] {
+            while (!stop.load()) {
+                const auto snapshot = hub->Target();
+                int32_t value = 0;
+                if (!snapshot || !snapshot->Memory->ReadValue(address, value) || value != Planted::I32)
+                    ++failures;
+                if (hub->GetNameFromAddress(address).rfind("tarvok-test-target+", 0) != 0)
+                    ++failures;
+                if (hub->ProcessID() != target.Pid() || !snapshot->Modules->MainModule())
+                    ++failures;
+                ++reads;
+            }
+        });
+    }
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(hub->Attach(target.Pid()));
+    while (reads.load() < 100)
+        std::this_thread::yield();
+    stop = true;
+    for (auto& w : workers)
+        w.join();
+    EXPECT_EQ(failures.load(), 0);
 }
 
 } // namespace
