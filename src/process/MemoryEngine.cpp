@@ -13,6 +13,7 @@
 #include "process/LinuxErrorCodes.h"
 #include "process/Logger.h"
 #include "process/MemoryMapEntry.h"
+#include "process/ProcessIdentity.h"
 #include "process/SymbolEngine.h"
 #include "scanner/MemoryScannerEngine.h"
 #include "script/lua/LuaEngine.h"
@@ -61,7 +62,9 @@ bool MemoryEngine::Attach(int pid)
 bool MemoryEngine::Attach(const ProcessDescription& process)
 {
     // The memory file first: its error is what the user needs to see (no such process, no rights).
+    // The identity is taken before it, so a pid reused in between is noticed below.
     int error = 0;
+    const auto startTime = ProcessIdentity::StartTime(process.Pid);
     const int fd = process.Pid > 0 ? LinuxApi::OpenProcess(process.Pid) : -1;
     if (fd < 0) {
         error = process.Pid > 0 ? errno : ESRCH;
@@ -69,7 +72,7 @@ bool MemoryEngine::Attach(const ProcessDescription& process)
         return false;
     }
     auto extended = ExtendedProcess::Create(process.Pid, process.Name);
-    if (!extended) {
+    if (!extended || !startTime || extended->StartTime() != *startTime) {
         ::close(fd);
         Logger::Error("Cannot attach to process " + std::to_string(process.Pid) + ": it has ended or has no executable");
         return false;

@@ -94,15 +94,32 @@ TEST(MemoryEngine, FailedAttachKeepsTheEarlierTarget)
     ASSERT_TRUE(hub->Attach(target.Pid()));
     const auto before = hub->Target();
     Recorder recorder(*hub);
-    const int logBefore = Logger::BindableLog().Count();
 
-    EXPECT_FALSE(hub->Attach(999999999));
-
-    EXPECT_EQ(hub->Target(), before);
-    EXPECT_EQ(hub->ProcessID(), target.Pid());
-    EXPECT_TRUE(recorder.names.empty());
-    EXPECT_NE(LogSince(logBefore).find("Invalid filedescriptor, errno: ENOENT_No_such_file_or_directory (0x2)"),
-              std::string::npos);
+    int ended = 0;
+    {
+        TestTarget gone;
+        ended = gone.Pid();
+    }
+    struct Case {
+        const char* what;
+        int pid;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"no such pid", 999999999, "Invalid filedescriptor, errno: ENOENT_No_such_file_or_directory (0x2)"},
+        {"an ended process", ended, "Invalid filedescriptor, errno: ENOENT_No_such_file_or_directory (0x2)"},
+        {"a kernel thread", 2, "Invalid filedescriptor, errno: ESRCH_No_such_process (0x3)"},
+        {"pid 0", 0, "Invalid filedescriptor, errno: ESRCH_No_such_process (0x3)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int logBefore = Logger::BindableLog().Count();
+        EXPECT_FALSE(hub->Attach(c.pid));
+        EXPECT_NE(LogSince(logBefore).find(c.logged), std::string::npos) << LogSince(logBefore);
+        EXPECT_EQ(hub->Target(), before);
+        EXPECT_EQ(hub->ProcessID(), target.Pid());
+        EXPECT_TRUE(recorder.names.empty());
+    }
     // Still usable.
     ASSERT_TRUE(hub->Memory()->WriteValue(target.Address("i32"), int32_t{4242}));
     EXPECT_EQ(target.Get("i32"), "4242");
