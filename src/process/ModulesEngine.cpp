@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include <fmt/format.h>
 
+#include "process/ProcFile.h"
 #include "process/ProcessIdentity.h"
 #include "process/StringParser.h"
 
@@ -51,18 +50,6 @@ bool IsFilePath(const std::string& path)
     return !path.empty() && path.front() != '[';
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return std::move(text).str();
-}
-
 std::string MapsPath(int pid)
 {
     return "/proc/" + std::to_string(pid) + "/maps";
@@ -98,7 +85,7 @@ std::optional<std::vector<MemoryMapEntry>> ModulesEngine::LoadMemoryMap() const
 {
     if (pid_ <= 0)
         return std::nullopt;
-    auto text = ReadWholeFile(MapsPath(pid_));
+    auto text = ReadProcFile(MapsPath(pid_));
     // Checked after the read: a process that still has its start time was alive throughout.
     if (!text || !ProcessIdentity::IsSameProcess(pid_, startTime_))
         return std::nullopt;

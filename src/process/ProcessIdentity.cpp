@@ -1,12 +1,13 @@
 #include "process/ProcessIdentity.h"
 
 #include <charconv>
-#include <fstream>
 #include <sstream>
 #include <string_view>
 
 #include <limits.h>
 #include <unistd.h>
+
+#include "process/ProcFile.h"
 
 namespace ProcessIdentity {
 
@@ -14,10 +15,10 @@ std::optional<uint64_t> StartTime(int pid)
 {
     if (pid <= 0)
         return std::nullopt;
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!in || !std::getline(in, line))
+    const auto text = ReadProcFile("/proc/" + std::to_string(pid) + "/stat");
+    if (!text)
         return std::nullopt;
+    const std::string line = text->substr(0, text->find('\n'));
     // The name (field 2) may hold blanks and parentheses: count fields after its last ')'.
     const auto close = line.rfind(')');
     if (close == std::string::npos)
@@ -54,11 +55,10 @@ std::string ExePath(int pid)
 
 std::string Name(int pid)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    if (!in || !std::getline(in, name))
+    const auto text = ReadProcFile("/proc/" + std::to_string(pid) + "/comm");
+    if (!text)
         return {};
-    return name;
+    return text->substr(0, text->find('\n'));
 }
 
 } // namespace ProcessIdentity
