@@ -19,30 +19,27 @@
 #include "table/AddressItem.h"
 #include "table/CheatTableModel.h"
 #include "table/CheatTableEngine.h"
-#include "table/ScriptItem.h"
 #include "table/TableFileFlow.h"
 #include "values/Clipboard.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QKeyEvent>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
 
 const QVersionNumber MainWindow::TarvokVersion(1, 1);
 

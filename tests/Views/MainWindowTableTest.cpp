@@ -1,9 +1,13 @@
 #include "MainWindowFixture.h"
 
+#include "Views/AboutWindow.h"
 #include "XvfbDisplay.h"
 #include "values/Clipboard.h"
 
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenuBar>
 #include <QProcess>
 
 namespace {
@@ -198,6 +202,53 @@ TEST_F(MainWindowTableTest, CopyAddressPutsAnAddressEntryOnTheClipboard)
     EXPECT_TRUE(ContextMenu("Copy/Address"));
     // Copying nothing starts no program, so one look suffices.
     EXPECT_EQ(readClipboard("", 0), "before") << "a script entry copies nothing";
+}
+
+TEST_F(MainWindowTableTest, SaveAndOpenTableGoThroughTheFileDialogs)
+{
+    AddAddress("1234", ValueDataType::Double)->SetDescription("speed");
+    AddScript("infinite ammo");
+    const QString file = QString::fromStdString(folder_.path) + "/saved.tarvoklinux";
+    auto answerWith = [](const QString& path) {
+        WhenShown<QFileDialog>([path](QFileDialog* dialog) {
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept"); // as the dialog's own button does
+        });
+    };
+    answerWith(file);
+    Find<QToolButton>("saveTableButton")->click();
+    ASSERT_TRUE(QFileInfo::exists(file));
+
+    table_.Items().Clear();
+    answerWith(file);
+    Find<QToolButton>("openTableButton")->click();
+    ASSERT_EQ(table_.Items().Count(), 2);
+    auto* address = qobject_cast<AddressItem*>(table_.Items()[0].get());
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(address->Description(), "speed");
+    EXPECT_EQ(address->ValueType(), ValueDataType::Double);
+    EXPECT_EQ(window_->TableDataGrid->model()->index(1, 4).data().toString(), "<Script>");
+}
+
+TEST_F(MainWindowTableTest, AboutOpensAWindowOfItsOwnEachTime)
+{
+    QAction* about = nullptr;
+    for (QAction* item : window_->menuBar()->actions().first()->menu()->actions())
+        if (item->text() == "About")
+            about = item;
+    ASSERT_NE(about, nullptr);
+    auto abouts = [] {
+        int count = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            count += qobject_cast<AboutWindow*>(top) && top->isVisible() && !top->parentWidget();
+        return count;
+    };
+    about->trigger();
+    about->trigger();
+    EXPECT_EQ(abouts(), 2);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<AboutWindow*>(top))
+            top->close();
 }
 
 } // namespace
