@@ -7,6 +7,7 @@
 #include "process/MemoryEngine.h"
 #include "table/AddressItem.h"
 #include "table/CheatTableEngine.h"
+#include "table/SaveLoad.h"
 #include "table/ScriptItem.h"
 
 namespace {
@@ -100,6 +101,23 @@ TEST_F(TableRefresh, ActiveEntryHoldsItsValueWhileTheTargetWritesAnother)
     target.Set("i32", "6");
     Ticks(2);
     EXPECT_EQ(target.Get("i32"), "6");
+}
+
+TEST_F(TableRefresh, AnActiveEntryFromAFileIsReadWhileLoadingAndHoldsFromThenOn)
+{
+    const std::string file = R"([{"$type":"AddressItem","IsActive":true,"Address":")" +
+                             TestTarget::Hex(target.Address("i32")) + R"(","Value":"stale","ValueType":7}])";
+    auto loaded = SaveLoad::Deserialize(QByteArray::fromStdString(file));
+    ASSERT_TRUE(loaded.entries.has_value()) << loaded.error.toStdString();
+    auto entry = std::dynamic_pointer_cast<AddressItem>(loaded.entries->at(0));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->IsActive());
+    EXPECT_EQ(entry->Value(), QStringLiteral("stale")) << "the file's text stands until the next refresh";
+    table.Items().Add(entry);
+    target.Set("i32", "9");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return target.Get("i32") == std::to_string(Planted::I32); }, 2000))
+        << "holds what it read while loading";
+    EXPECT_TRUE(Shows(*entry, QStringLiteral("-123456789")));
 }
 
 TEST_F(TableRefresh, EditingAnActiveEntryKeepsTheEdit)
