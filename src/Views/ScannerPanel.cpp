@@ -238,6 +238,9 @@ void ScannerPanel::ShowSettings()
     ScanSettings& settings = scanner_->Settings();
     ShowText(firstValue_, settings.FirstValue());
     ShowText(secondValue_, settings.SecondValue());
+    // A value that does not parse for the type is marked before the scan refuses it.
+    ShowError(firstValue_, settings.NeedsFirstValueField() ? settings.Verify(QStringLiteral("FirstValue")) : QString());
+    ShowError(secondValue_, settings.NeedsSecondValueField() ? settings.Verify(QStringLiteral("SecondValue")) : QString());
     SelectInCombo(scanOptionCombo_, settings.GetScanOption());
     SelectInCombo(rescanOptionCombo_, settings.GetRescanOption());
     SelectInCombo(valueTypeCombo_, settings.ValueType());
@@ -271,7 +274,11 @@ void ScannerPanel::ShowState()
 
 void ScannerPanel::ShowAddressError(QLineEdit* box, const AddressVM& field)
 {
-    const QString error = field.Verify(QStringLiteral("StringValue"));
+    ShowError(box, field.Verify(QStringLiteral("StringValue")));
+}
+
+void ScannerPanel::ShowError(QLineEdit* box, const QString& error)
+{
     box->setToolTip(error);
     box->setStyleSheet(error.isEmpty() ? QString() : QStringLiteral("QLineEdit { border: 1px solid #D01F1F; }"));
 }

@@ -31,6 +31,7 @@ private:
     void ShowSettings();
     void ShowState();
     void ShowAddressError(QLineEdit* box, const AddressVM& field);
+    static void ShowError(QLineEdit* box, const QString& error);
 
     MemoryEngine& hub_;
     std::shared_ptr<MemoryScannerEngine> scanner_;

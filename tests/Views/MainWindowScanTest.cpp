@@ -61,6 +61,19 @@ TEST_F(MainWindowScanTest, FirstAndNextScanFillTheGridAndTheFoundText)
     EXPECT_FALSE(Find<QPushButton>("nextScanButton")->isEnabled());
 }
 
+TEST_F(MainWindowScanTest, AValueThatDoesNotParseIsMarked)
+{
+    Choose("valueTypeCombo", "Int32");
+    Choose("scanOptionCombo", "Exact Value");
+    auto* value = Find<QLineEdit>("firstValue");
+    TypeInto("firstValue", "12x");
+    EXPECT_FALSE(value->toolTip().isEmpty());
+    TypeInto("firstValue", "12");
+    EXPECT_TRUE(value->toolTip().isEmpty());
+    TypeInto("startAddress", "not an address");
+    EXPECT_FALSE(Find<QLineEdit>("startAddress")->toolTip().isEmpty());
+}
+
 TEST_F(MainWindowScanTest, ValueBetweenFindsAValueBetweenTwoBounds)
 {
     auto* second = Find<QLineEdit>("secondValue");
@@ -221,6 +234,16 @@ TEST_F(MainWindowHotkeyTest, F9ScansFirstAndTheOtherKeysChooseTheirNextScan)
         EXPECT_EQ(Scanner()->Settings().GetRescanOption(), c.option);
         EXPECT_EQ(Find<QComboBox>("rescanOptionCombo")->currentText(), c.shown);
     }
+}
+
+TEST_F(MainWindowHotkeyTest, F10BeforeAnyScanChoosesChangedAndScansFirst)
+{
+    Choose("valueTypeCombo", "Int32");
+    TypeInto("firstValue", QString::number(Planted::I32));
+    Press(68); // F10
+    ASSERT_TRUE(ScansReach(1));
+    EXPECT_EQ(Scanner()->Settings().GetRescanOption(), RescanOption::Changed);
+    EXPECT_GE(ResultRow(i32_), 0) << "the first scan used the first-scan option";
 }
 
 TEST_F(MainWindowHotkeyTest, KeysDuringAScanOrBeforeAttachDoNothing)
