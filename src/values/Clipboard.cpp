@@ -1,6 +1,7 @@
 #include "values/Clipboard.h"
 
 #include "process/Logger.h"
+#include "values/HexStrings.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -294,4 +295,12 @@ std::optional<std::string> ClipboardUtils::GetText()
         Report(e.what());
         return std::nullopt;
     }
+}
+
+std::optional<std::vector<uint8_t>> ClipboardUtils::GetBytes(bool canBeEmpty)
+{
+    const std::optional<std::string> text = GetText();
+    if (!text || (!canBeEmpty && text->empty()))
+        return std::nullopt;
+    return ValueConverter::HexStringToByteArray(*text);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The desktop clipboard (the CLIPBOARD selection), exchanged with xsel and xclip. The programs run
 // from an argument vector with the text on a pipe: no shell and no file ever sees the text.
@@ -24,6 +26,9 @@ public:
     static void SetText(const std::string& text);
     // The clipboard's text ("" when it holds none or xclip is missing); none when reading failed.
     static std::optional<std::string> GetText();
+    // The clipboard's text read as hex byte pairs ("??" reads as 00); none when it is not such a
+    // text, when reading failed, or when it is empty and canBeEmpty is false.
+    static std::optional<std::vector<uint8_t>> GetBytes(bool canBeEmpty);
 
     class ClipboardInternal
     {

@@ -117,6 +117,30 @@ TEST_F(ClipboardTest, ReadsTheClipboardSelectionNotThePrimaryOne)
     EXPECT_EQ(ClipboardUtils::GetText(), "from clipboard");
 }
 
+TEST_F(ClipboardTest, BytesAreReadFromHexText)
+{
+    using Bytes = std::optional<std::vector<uint8_t>>;
+    struct Case {
+        std::string clipboard;
+        bool canBeEmpty;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"48 8B 05", false, std::vector<uint8_t>{0x48, 0x8B, 0x05}},
+        {"48 ?? 05", false, std::vector<uint8_t>{0x48, 0x00, 0x05}},
+        {"hello", false, std::nullopt},
+        {"488", false, std::nullopt},
+        {"", false, std::nullopt},
+        {"", true, std::vector<uint8_t>{}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clipboard);
+        ClipboardUtils::SetText(c.clipboard);
+        ASSERT_EQ(ClipboardOnceItHolds(c.clipboard), c.clipboard);
+        EXPECT_EQ(ClipboardUtils::GetBytes(c.canBeEmpty), c.bytes);
+    }
+}
+
 TEST_F(ClipboardTest, EmptyClipboardReadsAsEmptyText)
 {
     EXPECT_EQ(ClipboardUtils::GetText(), "");
