@@ -99,6 +99,37 @@ TEST(MemoryAllocator, PlacesNearestFreeSpaceWithinJumpReach)
         EXPECT_LE(p + Page, 0x7FFF80000000 - 256 * Page) << std::hex << p;
 }
 
+// Wishes and sizes at the ends of the 64-bit range are answered, not overflowed.
+TEST(MemoryAllocator, WishesAndSizesAtTheEndsOfTheRange)
+{
+    const int64_t top = INT64_MAX - (Page - 1);  // the highest page-aligned wish
+    struct Case { const char* name; int64_t address, size, nearby; bool near; };
+    const std::vector<Case> cases{
+        {"cave on the highest wish", top, Page, top, true},
+        {"cave just below the highest wish", top - M::NearReach, Page, top, true},
+        {"cave on the lowest wish", INT64_MIN, Page, INT64_MIN, true},
+        {"user space from the highest wish", 0x7FFFF7000000, Page, top, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(M::IsNear(c.address, c.size, c.nearby), c.near) << c.name;
+
+    const std::vector<M::Mapping> map{{0x400000, 0x401000}, {0x7FFFF7000000, 0x7FFFF7200000}};
+    EXPECT_TRUE(M::PlaceNear(map, top, Page, Page).empty()) << "no room within reach of a wish above user space";
+    EXPECT_TRUE(M::PlaceNear(map, 0, INT64_MAX, Page).empty()) << "no room for more than the address space";
+    EXPECT_TRUE(M::PlaceNear(map, 0x500000, INT64_MAX, Page).empty());
+
+    // A size no address space holds is refused before gdb is asked.
+    TestTarget target;
+    const auto process = ExtendedProcess::Create(target.Pid());
+    ASSERT_TRUE(process);
+    const size_t before = Logger::BindableLog().Text().size();
+    for (const int64_t size : {INT64_MAX, INT64_MAX - Page, int64_t{0x800000000000}})
+        EXPECT_EQ(M::Allocate(*process, static_cast<int64_t>(target.Address("known_code")), size), -1) << size;
+    const std::string log = Logger::BindableLog().Text().substr(before);
+    EXPECT_NE(log.find("Failed to remotely allocate memory"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Gdb output"), std::string::npos) << log;
+}
+
 TEST(MemoryAllocator, BuildsGdbCommandLines)
 {
     const auto mmap = M::GdbMmapArgv(1234, 0x7F0000000000, 0x2000, M::ProtAll,
