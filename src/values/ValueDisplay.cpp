@@ -124,7 +124,8 @@ std::optional<DisplayValue> ByteToValue(std::span<const uint8_t> data, ValueData
         return DisplayValue(UpToNul(TextEncoding::DecodeUtf8(limited(length))));
     case ValueDataType::UnicodeString: {
         // The read is Length * 2 + 1 bytes; the odd last byte is room for the terminator, not text.
-        auto units = limited(length < 0 ? -1 : length * 2);
+        // Length * 2 only where it cannot overflow; a longer Length takes every byte.
+        auto units = limited(length < 0 || static_cast<uint64_t>(length) > bytes.size() ? -1 : length * 2);
         if (length < 0 && units.size() % 2 != 0)
             units = units.first(units.size() - 1);
         return DisplayValue(UpToNul(TextEncoding::DecodeUtf16Le(units)));

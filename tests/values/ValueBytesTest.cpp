@@ -134,6 +134,10 @@ TEST(ByteToValue, TextsEndAtTheirTerminatorAndReplaceBrokenSequences)
         {"61 00 62 00 63 00", VT::UnicodeString, 2, "ab"},
         {"3D D8 00 DE", VT::UnicodeString, -1, "\xF0\x9F\x98\x80"},
         {"3D D8 61 00", VT::UnicodeString, -1, "\xEF\xBF\xBD" "a"},
+        // A Length beyond the bytes read shows what was read.
+        {"61 62", VT::String, INT64_MAX, "ab"},
+        {"61 00 62 00", VT::UnicodeString, INT64_MAX, "ab"},
+        {"61 00 62 00", VT::UnicodeString, INT64_MAX / 2 + 1, "ab"},
         {"", VT::String, -1, ""},
         {"", VT::Int32, -1, ""},
     };
