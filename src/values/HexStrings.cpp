@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "values/StringUtils.h"
+
 namespace ValueConverter {
 
 namespace {
@@ -12,17 +14,6 @@ void AppendPair(std::string& out, uint8_t b)
 {
     out += HexAlphabet[b >> 4];
     out += HexAlphabet[b & 0xF];
-}
-
-std::string WithoutBlanks(std::string_view s)
-{
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        if (c != ' ')
-            out += c;
-    }
-    return out;
 }
 
 } // namespace
@@ -95,7 +86,7 @@ std::string NullableByteArrayToHexString(const BytePattern& pattern)
 
 std::optional<std::vector<uint8_t>> HexStringToByteArray(std::string_view s)
 {
-    const std::string text = WithoutBlanks(s);
+    const std::string text = StringUtils::WithoutChar(s, ' ');
     if (text.size() % 2 != 0)
         return std::nullopt;
     std::vector<uint8_t> bytes;
@@ -121,7 +112,7 @@ std::optional<BytePattern> HexStringToNullableByteArray(std::string_view s)
 {
     if (s.size() < 2)
         return std::nullopt;
-    const std::string text = WithoutBlanks(s);
+    const std::string text = StringUtils::WithoutChar(s, ' ');
     if (text.size() % 2 != 0)
         return std::nullopt;
     BytePattern pattern;

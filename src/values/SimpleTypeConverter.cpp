@@ -11,6 +11,7 @@
 #include "values/HexStrings.h"
 #include "values/HexText.h"
 #include "values/NumberGrammar.h"
+#include "values/StringUtils.h"
 #include "values/TextEncoding.h"
 #include "values/WhiteSpace.h"
 
@@ -75,13 +76,14 @@ Arg SignedArg(int64_t v, int width)
 
 std::string RemoveUnderscores(std::string_view s)
 {
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        if (c != '_')
-            out += c;
-    }
-    return out;
+    return StringUtils::WithoutChar(s, '_');
+}
+
+// The unsigned grammar's answer to a text that is no number.
+std::string NotUnsignedError(std::string_view text)
+{
+    return std::string(!text.empty() && text.front() == '-' ? SR::InvalidUnsignedInteger1
+                                                            : SR::InvalidUnsignedInteger2);
 }
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix)
@@ -245,8 +247,7 @@ Parsed<uint64_t> TryParseUnsigned(std::string_view s, uint64_t min, uint64_t max
     else
         value = ReadDecimalUnsigned(text);
     if (!value) {
-        result.error = std::string(!text.empty() && text.front() == '-' ? SR::InvalidUnsignedInteger1
-                                                                        : SR::InvalidUnsignedInteger2);
+        result.error = NotUnsignedError(text);
         return result;
     }
     result.value = *value;
@@ -350,8 +351,7 @@ Parsed<uint64_t> ParseHexBits(std::string_view s, int widthBytes)
         digits.remove_prefix(1);
     auto value = ValueConverter::HexDigitsToNumber(digits);
     if (!value) {
-        result.error = std::string(!text.empty() && text.front() == '-' ? SR::InvalidUnsignedInteger1
-                                                                        : SR::InvalidUnsignedInteger2);
+        result.error = NotUnsignedError(text);
         return result;
     }
     const uint64_t max = widthBytes >= 8 ? UINT64_MAX : (uint64_t{1} << (8 * widthBytes)) - 1;

@@ -136,4 +136,15 @@ std::string SliceUntil(std::string_view s, int startPos, int endPos)
     return FromCodePoints(cps, begin, end);
 }
 
+std::string WithoutChar(std::string_view s, char c)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (char ch : s) {
+        if (ch != c)
+            out += ch;
+    }
+    return out;
+}
+
 } // namespace StringUtils

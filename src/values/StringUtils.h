@@ -33,5 +33,7 @@ std::string TruncateWithElipsis(std::string_view s, int length);
 std::string TruncateWithElipsisReverse(std::string_view s, int length);
 // The characters from startPos up to, not including, endPos (clamped to the text).
 std::string SliceUntil(std::string_view s, int startPos, int endPos);
+// `s` with every `c` removed.
+std::string WithoutChar(std::string_view s, char c);
 
 } // namespace StringUtils
