@@ -29,7 +29,7 @@ std::vector<uint64_t> AobScanEngine::SearchRegions(const AobComparer& needle,
     // tail) is read; the result equals reading the region whole.
     std::vector<RegionChunk> jobs;
     for (const Region& r : regions) {
-        if (r.End <= r.Start || r.End < start || r.Start >= end)
+        if (r.End <= r.Start || r.End <= start || r.Start > end)  // a match may begin at end itself
             continue;
         const uint64_t ownStart = std::max(r.Start, start);
         const uint64_t ownEnd = end < r.End ? end + 1 : r.End;

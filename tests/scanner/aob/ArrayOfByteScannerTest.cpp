@@ -75,6 +75,8 @@ TEST(ArrayOfByteScanner, FindsPatternsCutByChunkEndsExactlyOnce)
     };
     for (const Case& c : cases)
         EXPECT_EQ(a.Find(P::BigPattern, c.start, c.end), c.hits) << c.name;
+    // Also where a region begins at the end bound (the page below it is not readable).
+    EXPECT_EQ(a.Find("11 11 11", big - 1, big), Hits{big});
 }
 
 TEST(ArrayOfByteScanner, KeepsToTheModuleOrRangeAsked)
