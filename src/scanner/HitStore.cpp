@@ -4,8 +4,12 @@
 #include <bit>
 #include <cstring>
 
-HitChunk HitChunk::FromValues(uint64_t base, uint32_t span, uint32_t step, uint32_t valueSize,
-                              std::span<const uint32_t> offsets, const uint8_t* values)
+#include "scanner/ValueBytes.h"
+
+// valueOf(i) gives the bytes of hit i.
+template <class ValueOf>
+HitChunk HitChunk::Build(uint64_t base, uint32_t span, uint32_t step, uint32_t valueSize,
+                         std::span<const uint32_t> offsets, ValueOf&& valueOf)
 {
     HitChunk c;
     c.base_ = base;
@@ -16,9 +20,10 @@ HitChunk HitChunk::FromValues(uint64_t base, uint32_t span, uint32_t step, uint3
     if (offsets.empty())
         return c;
 
+    const uint8_t* first = valueOf(0);
     c.uniform_ = true;
     for (size_t i = 1; i < offsets.size() && c.uniform_; ++i)
-        c.uniform_ = std::memcmp(values, values + i * valueSize, valueSize) == 0;
+        c.uniform_ = ValueBytes::Same(first, valueOf(i), valueSize);
 
     const size_t positions = span / step;
     const size_t bitmapBytes = (positions + 63) / 64 * 8;
@@ -37,18 +42,27 @@ HitChunk HitChunk::FromValues(uint64_t base, uint32_t span, uint32_t step, uint3
     } else {
         std::memcpy(c.data_.data(), offsets.data(), offsetBytes);
     }
-    std::memcpy(c.data_.data() + c.valuesAt_, values, valueBytes);
+    uint8_t* values = c.data_.data() + c.valuesAt_;
+    if (c.uniform_) {
+        std::memcpy(values, first, valueSize);
+    } else {
+        for (size_t i = 0; i < offsets.size(); ++i)
+            ValueBytes::Copy(values + i * valueSize, valueOf(i), valueSize);
+    }
     return c;
+}
+
+HitChunk HitChunk::FromValues(uint64_t base, uint32_t span, uint32_t step, uint32_t valueSize,
+                              std::span<const uint32_t> offsets, const uint8_t* values)
+{
+    return Build(base, span, step, valueSize, offsets,
+                 [&](size_t i) { return values + i * valueSize; });
 }
 
 HitChunk HitChunk::FromPiece(uint64_t base, uint32_t span, uint32_t step, uint32_t valueSize,
                              std::span<const uint32_t> offsets, const uint8_t* piece)
 {
-    thread_local std::vector<uint8_t> values;
-    values.resize(offsets.size() * valueSize);
-    for (size_t i = 0; i < offsets.size(); ++i)
-        std::memcpy(values.data() + i * valueSize, piece + offsets[i], valueSize);
-    return FromValues(base, span, step, valueSize, offsets, values.data());
+    return Build(base, span, step, valueSize, offsets, [&](size_t i) { return piece + offsets[i]; });
 }
 
 void HitChunk::Offsets(std::vector<uint32_t>& out) const

@@ -31,8 +31,14 @@ public:
     void Offsets(std::vector<uint32_t>& out) const;
     // Value bytes of hit i (0-based, in address order).
     const uint8_t* Value(uint32_t i) const;
+    // The value bytes of all hits in order (one value when uniform).
+    const uint8_t* Values() const { return data_.data() + valuesAt_; }
 
 private:
+    template <class ValueOf>
+    static HitChunk Build(uint64_t base, uint32_t span, uint32_t step, uint32_t valueSize,
+                          std::span<const uint32_t> offsets, ValueOf&& valueOf);
+
     uint64_t base_ = 0;
     uint32_t span_ = 0;
     uint32_t count_ = 0;

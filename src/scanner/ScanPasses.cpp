@@ -6,6 +6,7 @@
 #include <string>
 
 #include "scanner/ScanJobs.h"
+#include "scanner/ValueBytes.h"
 #include "scanner/aob/AobComparer.h"
 
 namespace {
@@ -151,6 +152,39 @@ void ReadHits(const ScanContext& ctx, const HitChunk& chunk, const std::vector<u
     }
 }
 
+// A chunk whose every element is a hit (a scan for a common value) is read whole and compared
+// in place, when all of it can be read. False when it is not such a chunk.
+bool NextScanFullChunk(const ScanContext& ctx, const ScanRequest& request, const HitChunk& chunk, uint32_t w,
+                       HitChunk& out)
+{
+    if (chunk.Count() == 0 || chunk.Count() != chunk.Span() / w)
+        return false;
+    thread_local std::vector<uint8_t> buffer, before;
+    thread_local std::vector<uint32_t> passed;
+    const size_t length = static_cast<size_t>(chunk.Count()) * w;
+    size_t got = 0;
+    ReadReadableStretches(ctx.Read, chunk.Base(), chunk.Base() + length, buffer,
+                          [&](uint64_t at, std::span<const uint8_t> s) {
+                              if (at == chunk.Base())
+                                  got = s.size();
+                          });
+    if (got != length)
+        return false; // holes: hit by hit
+    const uint8_t* was = chunk.Values();
+    if (chunk.IsUniform()) {
+        before.resize(length);
+        for (size_t i = 0; i < length; i += w)
+            ValueBytes::Copy(before.data() + i, was, w);
+        was = before.data();
+    }
+    passed.resize(chunk.Count());
+    const size_t n = ScanComparers::NextScanRegion(ctx.Level, CompareTypeOf(request.Type), request.Rescan,
+                                                   request.NoExponents, buffer.data(), was, length, request.First,
+                                                   request.Second, passed.data());
+    out = HitChunk::FromPiece(chunk.Base(), chunk.Span(), w, w, {passed.data(), n}, buffer.data());
+    return true;
+}
+
 void NextScanValues(const ScanContext& ctx, const ScanRequest& request, const HitStore& old, HitStore& out)
 {
     const CompareType ct = CompareTypeOf(request.Type);
@@ -159,22 +193,41 @@ void NextScanValues(const ScanContext& ctx, const ScanRequest& request, const Hi
     std::vector<HitChunk> chunks(old.ChunkCount());
     Collect(out, chunks, [&] {
         Run(ctx, old.ChunkCount(), [&](size_t c) {
-            thread_local std::vector<uint32_t> offsets, kept;
-            thread_local std::vector<uint8_t> values;
+            thread_local std::vector<uint32_t> offsets, readable, passed, kept;
+            thread_local std::vector<uint8_t> now, before, keptValues;
             const HitChunk& chunk = old.Chunk(c);
+            if (NextScanFullChunk(ctx, request, chunk, w, chunks[c]))
+                return;
             offsets.clear();
-            kept.clear();
-            values.clear();
             chunk.Offsets(offsets);
-            ReadHits(ctx, chunk, offsets, w, [&](size_t k, const uint8_t* now) {
-                if (ScanComparers::NextScanValue(ct, request.Rescan, request.NoExponents, now,
-                                                 chunk.Value(static_cast<uint32_t>(k)), request.First,
-                                                 request.Second)) {
-                    kept.push_back(offsets[k]);
-                    values.insert(values.end(), now, now + w);
-                }
+            readable.resize(offsets.size());
+            now.resize(offsets.size() * w);
+            // The values read now, packed, next to the kept values of the same hits, so that
+            // the vector walk compares them all in one go.
+            size_t r = 0;
+            ReadHits(ctx, chunk, offsets, w, [&](size_t k, const uint8_t* value) {
+                readable[r] = static_cast<uint32_t>(k);
+                ValueBytes::Copy(now.data() + r * w, value, w);
+                ++r;
             });
-            chunks[c] = HitChunk::FromValues(chunk.Base(), chunk.Span(), w, w, kept, values.data());
+            const uint8_t* was = chunk.Values();
+            if (chunk.IsUniform() || r != offsets.size()) {
+                before.resize(r * w);
+                for (size_t i = 0; i < r; ++i)
+                    ValueBytes::Copy(before.data() + i * w, chunk.Value(readable[i]), w);
+                was = before.data();
+            }
+            passed.resize(r);
+            const size_t n = ScanComparers::NextScanRegion(ctx.Level, ct, request.Rescan, request.NoExponents,
+                                                           now.data(), was, r * w, request.First,
+                                                           request.Second, passed.data());
+            kept.resize(n);
+            keptValues.resize(n * w);
+            for (size_t i = 0; i < n; ++i) {
+                kept[i] = offsets[readable[passed[i] / w]];
+                ValueBytes::Copy(keptValues.data() + i * w, now.data() + passed[i], w);
+            }
+            chunks[c] = HitChunk::FromValues(chunk.Base(), chunk.Span(), w, w, kept, keptValues.data());
         });
     });
 }

@@ -238,6 +238,16 @@ TEST_F(ScanFixture, UnreadableBytesAreNeverCompared)
     EXPECT_EQ(engine->Progress().TotalScanResultsNumber, static_cast<int64_t>(2 * kPage / 8));
     for (const uint64_t a : Addresses())
         ASSERT_TRUE(a < r[0] + kPage || a >= r[0] + 2 * kPage);
+    // Every element is a hit here; a value that changes leaves, and so do values that can no
+    // longer be read (protecting a page is not enough: the memory file still reads it).
+    Plant(r[0] + 8, Bytes<int64_t>(5));
+    Next(RescanOption::Unchanged);
+    EXPECT_EQ(engine->Progress().TotalScanResultsNumber, static_cast<int64_t>(2 * kPage / 8 - 1));
+    EXPECT_EQ(Addresses()[1], r[0] + 16);
+    target.Unmap(r[0], kPage);
+    Next(RescanOption::Unchanged);
+    EXPECT_EQ(engine->Progress().TotalScanResultsNumber, static_cast<int64_t>(kPage / 8));
+    EXPECT_EQ(Addresses()[0], r[0] + 2 * kPage);
 }
 
 TEST_F(ScanFixture, ShowsAtMostTheLimitAndBothCounts)
