@@ -24,7 +24,6 @@ uint8_t* SnapshotArena::Allocate(size_t size)
         void* p = ::mmap(nullptr, slab, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED)
             throw std::bad_alloc();
-        ::madvise(p, slab, MADV_HUGEPAGE);
         slabs_.push_back({static_cast<uint8_t*>(p), slab, 0});
     }
     Slab& s = slabs_.back();

@@ -6,8 +6,9 @@
 #include <mutex>
 #include <vector>
 
-// Room for snapshot bytes: large anonymous mappings handed out in pieces from any thread, backed
-// by huge pages where the system allows, so that copying gigabytes costs few page faults.
+// Room for snapshot bytes: large anonymous mappings handed out in pieces from any thread, so that
+// a snapshot of gigabytes costs a few mappings instead of one allocation per piece. No huge-page
+// advice: where the kernel must compact memory to make them, faults get many times slower.
 class SnapshotArena
 {
 public:
