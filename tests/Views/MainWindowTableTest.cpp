@@ -177,15 +177,15 @@ TEST_F(MainWindowTableTest, CopyAddressPutsAnAddressEntryOnTheClipboard)
     XvfbDisplay display;
     ASSERT_TRUE(display.IsRunning());
     // The clipboard once it holds expected (xsel's child takes the selection over a moment later).
-    auto readClipboard = [](const QString& expected, int waitMs = 10000) {
+    auto readClipboard = [](const QString& expected, int waitMs = 30000) {
         QString seen;
         QElapsedTimer timer;
         timer.start();
         do {
-            QProcess xsel;
-            xsel.start("xsel", {"-o", "--clipboard"});
-            xsel.waitForFinished(10000);
-            seen = QString::fromUtf8(xsel.readAllStandardOutput());
+            QProcess xclip;
+            xclip.start("xclip", {"-o", "-selection", "clipboard"});
+            xclip.waitForFinished(10000);
+            seen = QString::fromUtf8(xclip.readAllStandardOutput());
         } while (seen != expected && timer.elapsed() < waitMs);
         return seen;
     };

@@ -17,24 +17,26 @@
 
 namespace {
 
-// What xsel, an outside program, finds on the CLIPBOARD selection.
-std::string ReadWithXsel()
+// What an outside program finds on the CLIPBOARD selection (xclip: "xsel -o" itself can stall
+// for seconds on a loaded machine).
+std::string ReadOutside()
 {
-    QProcess xsel;
-    xsel.start("xsel", {"-o", "--clipboard"});
-    xsel.waitForFinished(10000);
-    return xsel.readAllStandardOutput().toStdString();
+    QProcess xclip;
+    xclip.start("xclip", {"-o", "-selection", "clipboard"});
+    xclip.waitForFinished(10000);
+    return xclip.readAllStandardOutput().toStdString();
 }
 
-// xsel hands the selection to a child that takes it over a moment after xsel returns: wait for it.
+// xsel hands the selection to a child that takes it over a moment after xsel returns: wait for it
+// (generously: on a loaded machine one answer of the X selection can take seconds).
 std::string ClipboardOnceItHolds(const std::string& expected)
 {
     std::string seen;
     QElapsedTimer timer;
     timer.start();
     do
-        seen = ReadWithXsel();
-    while (seen != expected && timer.elapsed() < 10000);
+        seen = ReadOutside();
+    while (seen != expected && timer.elapsed() < 30000);
     return seen;
 }
 
