@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "process/StringResources.h"
+#include "scanner/AobUtils.h"
 #include "values/EightBits.h"
 #include "values/HexStrings.h"
 #include "values/NumberGrammar.h"
@@ -65,21 +66,6 @@ std::optional<std::string> ParseNumber(ValueDataType type, std::string_view text
 bool IsNumeric(ValueDataType type)
 {
     return CompareTypeOf(type) != CompareType::None;
-}
-
-BytePattern TrimWildcards(BytePattern p)
-{
-    size_t first = 0, last = p.size();
-    while (first < last && p.IsWildcard(first))
-        ++first;
-    while (last > first && p.IsWildcard(last - 1))
-        --last;
-    if (first == last)
-        return p; // wildcards only (or empty): unchanged
-    BytePattern out;
-    out.value.assign(p.value.begin() + first, p.value.begin() + last);
-    out.mask.assign(p.mask.begin() + first, p.mask.begin() + last);
-    return out;
 }
 
 std::vector<uint8_t> AsBytes(const RawValue& raw, ValueDataType type)
@@ -220,7 +206,7 @@ ScanRequest ScanSettings::PrepareSettings()
         }
     } else if (valueType_ == ValueDataType::ByteArray) {
         const auto pattern = ValueConverter::HexStringToNullableByteArray(first);
-        FirstValueNullableRaw = pattern ? TrimWildcards(*pattern) : BytePattern{};
+        FirstValueNullableRaw = AobUtils::Trim(pattern);
         SecondValueRaw.reset();
     } else if (valueType_ == ValueDataType::String || valueType_ == ValueDataType::UnicodeString) {
         std::vector<uint8_t> bytes = valueType_ == ValueDataType::String ? std::vector<uint8_t>(first.begin(), first.end())

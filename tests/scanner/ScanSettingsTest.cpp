@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include "scanner/AobScanSettings.h"
+#include "scanner/AobUtils.h"
 #include "scanner/ScanSettings.h"
 
 namespace {
@@ -196,4 +198,26 @@ TEST(ScanSettings, AutoModePicksTheNarrowestType)
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot parse value 'abc' to a common data type. Please set type yourself");
     }
+}
+
+TEST(AobScanSettings, PatternsLoseTheirOuterWildcardsOnly)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"?? 8B 45 ?? 89 ?? ??", "8B 45 ?? 89"},
+        {"48 8B", "48 8B"},
+        {"?? ??", "?? ??"},   // wildcards only: unchanged
+        {"8B 4", ""},          // not a pattern: empty
+        {"", ""},
+    };
+    for (const auto& [text, trimmed] : cases) {
+        AobScanSettings s;
+        s.Aob = QString::fromUtf8(text);
+        s.PrepareSettings();
+        EXPECT_EQ(s.FirstValueNullableRaw.ToText(), trimmed) << text;
+    }
+    EXPECT_TRUE(AobUtils::Trim(std::nullopt).empty());
+    AobScanSettings s;
+    EXPECT_EQ(s.ValueType(), ValueDataType::ByteArray);
+    EXPECT_EQ(s.Writeable(), ScanRegionPreference::Include);
+    EXPECT_EQ(s.Shared(), ScanRegionPreference::Exclude);
 }
