@@ -120,7 +120,8 @@ void MemoryScannerEngine::PerformScan(bool runAsync)
         outcome->Request = settings_.PrepareSettings();
         const ValueDataType type = outcome->Request.Type;
         if (outcome->FirstScan) {
-            if (outcome->Request.Option == ScanOption::UnknownValue && IsPatternType(type))
+            // A snapshot serves only the number comparers: patterns, texts and Pointer have none.
+            if (outcome->Request.Option == ScanOption::UnknownValue && CompareTypeOf(type) == CompareType::None)
                 throw std::runtime_error(std::string(StringResources::ScannerError_UnknownValueNeedsNumber));
         } else {
             if (type != scannedType_)

@@ -307,6 +307,8 @@ TEST_F(ScanFixture, FailedScansAreLoggedAndLeaveTheHitsAsTheyWere)
     const Case firsts[] = {
         {ValueDataType::ByteArray, ScanOption::UnknownValue, "AA BB",
          "An unknown initial value can only be scanned for number types"},
+        {ValueDataType::Pointer, ScanOption::UnknownValue, "0",
+         "An unknown initial value can only be scanned for number types"},
         {ValueDataType::Float, ScanOption::ExactValue, "abc", "Value must be a 32-bit floating point number"},
         {ValueDataType::ByteArray, ScanOption::ExactValue, "?? ??", ""},
     };
