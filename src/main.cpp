@@ -9,9 +9,6 @@
 #include "table/KeyboardEngine.h"
 
 #include <cstdio>
-#include <cstdlib>
-
-#include <unistd.h>
 
 namespace {
 
@@ -27,11 +24,6 @@ void ToolkitLog(QtMsgType type, const QMessageLogContext&, const QString& messag
 
 int main(int argc, char** argv)
 {
-    // The program runs as root: never load toolkit plugins from a folder named by the environment.
-    if (::getuid() == 0) {
-        ::unsetenv("QT_PLUGIN_PATH");
-        ::unsetenv("QT_QPA_PLATFORM_PLUGIN_PATH");
-    }
     qInstallMessageHandler(ToolkitLog);
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
