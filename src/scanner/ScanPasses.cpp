@@ -232,8 +232,42 @@ void NextScanValues(const ScanContext& ctx, const ScanRequest& request, const Hi
     });
 }
 
+// Where a chunk's first matches lie inside the previous chunk's last hit, that chunk kept them
+// already. chunks are in address order.
+void DropRepeatedMatches(std::vector<HitChunk>& chunks, uint32_t n)
+{
+    uint64_t last = 0;
+    bool any = false;
+    std::vector<uint32_t> offsets, kept;
+    std::vector<uint8_t> values;
+    for (HitChunk& chunk : chunks) {
+        if (chunk.Count() == 0)
+            continue;
+        offsets.clear();
+        chunk.Offsets(offsets);
+        if (any && chunk.Base() + offsets.front() <= last) {
+            kept.clear();
+            values.clear();
+            for (uint32_t i = 0; i < offsets.size(); ++i) {
+                if (chunk.Base() + offsets[i] <= last)
+                    continue;
+                kept.push_back(offsets[i]);
+                values.insert(values.end(), chunk.Value(i), chunk.Value(i) + n);
+            }
+            chunk = HitChunk::FromValues(chunk.Base(), chunk.Span(), 1, n, kept, values.data());
+            if (kept.empty())
+                continue;
+            offsets.swap(kept);
+        }
+        last = chunk.Base() + offsets.back();
+        any = true;
+    }
+}
+
 // A byte-pattern hit survives while the pattern typed now matches inside its old extent; every
-// such match is kept once.
+// such match is kept once. Old hits come in address order, so a match at or below the last one
+// kept lies inside an earlier hit's extent and was kept with it: dropping those leaves each match
+// once, in order, without gathering them all first.
 void NextScanPattern(const ScanContext& ctx, const ScanRequest& request, const HitStore& old, HitStore& out)
 {
     const uint32_t n = static_cast<uint32_t>(request.Pattern.size());
@@ -242,41 +276,35 @@ void NextScanPattern(const ScanContext& ctx, const ScanRequest& request, const H
         return;
     const AobComparer needle = MakeNeedle(request.Pattern);
     const uint32_t oldSize = old.ValueSize();
-    std::vector<std::vector<std::pair<uint64_t, std::vector<uint8_t>>>> found(old.ChunkCount());
-    Run(ctx, old.ChunkCount(), [&](size_t c) {
-        thread_local std::vector<uint32_t> offsets;
-        thread_local std::vector<uint64_t> hits;
-        const HitChunk& chunk = old.Chunk(c);
-        offsets.clear();
-        chunk.Offsets(offsets);
-        ReadHits(ctx, chunk, offsets, oldSize, [&](size_t k, const uint8_t* now) {
-            const uint64_t at = chunk.Base() + offsets[k];
-            hits.clear();
-            needle.Find({now, oldSize}, at, at, at + oldSize - 1, hits);
-            for (const uint64_t h : hits)
-                found[c].emplace_back(h, std::vector<uint8_t>(now + (h - at), now + (h - at) + n));
+    std::vector<HitChunk> chunks(old.ChunkCount());
+    Collect(out, chunks, [&] {
+        Run(ctx, old.ChunkCount(), [&](size_t c) {
+            thread_local std::vector<uint32_t> offsets, kept;
+            thread_local std::vector<uint64_t> hits;
+            thread_local std::vector<uint8_t> values;
+            const HitChunk& chunk = old.Chunk(c);
+            offsets.clear();
+            kept.clear();
+            values.clear();
+            chunk.Offsets(offsets);
+            ReadHits(ctx, chunk, offsets, oldSize, [&](size_t k, const uint8_t* now) {
+                const uint64_t at = chunk.Base() + offsets[k];
+                hits.clear();
+                needle.Find({now, oldSize}, at, at, at + oldSize - 1, hits);
+                for (const uint64_t h : hits) {
+                    const auto rel = static_cast<uint32_t>(h - chunk.Base());
+                    if (!kept.empty() && rel <= kept.back())
+                        continue;
+                    kept.push_back(rel);
+                    values.insert(values.end(), now + (h - at), now + (h - at) + n);
+                }
+            });
+            // Matches may reach past the old span by less than the old extent.
+            const uint32_t span = kept.empty() ? chunk.Span() : std::max(chunk.Span(), kept.back() + 1);
+            chunks[c] = HitChunk::FromValues(chunk.Base(), span, 1, n, kept, values.data());
         });
+        DropRepeatedMatches(chunks, n);
     });
-    std::vector<std::pair<uint64_t, std::vector<uint8_t>>> all;
-    for (auto& f : found)
-        std::move(f.begin(), f.end(), std::back_inserter(all));
-    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    all.erase(std::unique(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-              all.end());
-    std::vector<HitChunk> chunks;
-    for (size_t i = 0; i < all.size();) {
-        const uint64_t base = all[i].first;
-        std::vector<uint32_t> offs;
-        std::vector<uint8_t> values;
-        size_t j = i;
-        for (; j < all.size() && all[j].first - base < ScanPasses::ChunkSize; ++j) {
-            offs.push_back(static_cast<uint32_t>(all[j].first - base));
-            values.insert(values.end(), all[j].second.begin(), all[j].second.end());
-        }
-        chunks.push_back(HitChunk::FromValues(base, offs.back() + 1, 1, n, offs, values.data()));
-        i = j;
-    }
-    out.SetChunks(std::move(chunks));
 }
 
 } // namespace

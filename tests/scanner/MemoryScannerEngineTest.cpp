@@ -361,6 +361,41 @@ TEST_F(ScanFixture, BytePatternsAcrossChunkEdgesAndTheirNextScan)
     EXPECT_EQ(Addresses(), (std::vector<uint64_t>{at[3] + 1, at[0] + 1, at[2] + 1}));
 }
 
+TEST_F(ScanFixture, APatternNextScanKeepsEachMatchOnceWhereOldHitsCrossAChunkEnd)
+{
+    // Runs of AA bytes around the first chunk end; the old hits' extents overlap it, so the
+    // shorter pattern's matches there are found from both chunks, or only from the first.
+    const auto r = Regions({2 * 512000});
+    struct Case {
+        const char* name;
+        uint64_t runAt, runLength;
+        std::vector<uint64_t> firstHits, nextHits; // offsets from the region start
+    };
+    const Case cases[] = {
+        {"hits on both sides", 511996, 8, {511996, 511997, 511998, 511999, 512000},
+         {511996, 511997, 511998, 511999, 512000, 512001, 512002, 512003}},
+        {"hits before the end only", 511997, 5, {511997, 511998}, {511997, 511998, 511999, 512000, 512001}},
+    };
+    auto at = [&](const std::vector<uint64_t>& offsets) {
+        std::vector<uint64_t> out;
+        for (const uint64_t o : offsets)
+            out.push_back(r[0] + o);
+        return out;
+    };
+    for (const Case& c : cases) {
+        engine->ResetScan();
+        Plant(r[0] + c.runAt, std::vector<uint8_t>(c.runLength, 0xAA));
+        First(ValueDataType::ByteArray, ScanOption::ExactValue, "AA AA AA AA");
+        EXPECT_EQ(Addresses(), at(c.firstHits)) << c.name;
+        Next(RescanOption::Unchanged, "AA");
+        EXPECT_EQ(Addresses(), at(c.nextHits)) << c.name;
+        EXPECT_EQ(engine->Progress().TotalScanResultsNumber, static_cast<int64_t>(c.nextHits.size())) << c.name;
+        Next(RescanOption::Unchanged, "AA"); // the same pattern over its own hits keeps them all
+        EXPECT_EQ(Addresses(), at(c.nextHits)) << c.name;
+        Plant(r[0] + c.runAt, std::vector<uint8_t>(c.runLength, 0x11));
+    }
+}
+
 TEST_F(ScanFixture, ACanceledScanEndsAsAScanErrorAndANewAttachCancels)
 {
     Regions({64 * 1024 * 1024}, 0x22);
