@@ -165,8 +165,9 @@ bool AddressItem::ChangeValue(const QString& text)
     if (parsed.nothingToWrite)
         return true;
 
-    AddressRefreshState::Update update;
-    {
+    // The box below waits for the user: it is shown only once the entry is unlocked, so the
+    // refresh and the results it has already queued for this entry go on meanwhile.
+    const auto update = [&]() -> std::optional<AddressRefreshState::Update> {
         std::lock_guard lock(state_->mutex);
         const EntryAccess::Target target = EntryAccess::CurrentTarget();
         if (!SameTarget(state_->attachSeen, target)) {
@@ -175,10 +176,8 @@ bool AddressItem::ChangeValue(const QString& text)
             state_->internalAddress = EntryAccess::EvaluateAddress(state_->address);
         }
         const int64_t address = state_->internalAddress;
-        if (address == 0 || !EntryAccess::Write(target, address, parsed.bytes)) {
-            TableDialogs::ShowError(EntryAccess::WriteFailedMessage());
-            return false;
-        }
+        if (address == 0 || !EntryAccess::Write(target, address, parsed.bytes))
+            return std::nullopt;
         // The edit becomes what an active entry holds: what is there now, with the bytes written.
         const int32_t size = EntryAccess::MemorySize(target, state_->valueType, state_->length);
         QString shown = Unreadable();
@@ -192,8 +191,12 @@ bool AddressItem::ChangeValue(const QString& text)
                 shown = EntryAccess::ValueText(target, state_->held, state_->valueType);
             }
         }
-        update = {++state_->sequence, shown};
+        return AddressRefreshState::Update{++state_->sequence, shown};
+    }();
+    if (!update) {
+        TableDialogs::ShowError(EntryAccess::WriteFailedMessage());
+        return false;
     }
-    ApplyRefresh(update);
+    ApplyRefresh(*update);
     return true;
 }

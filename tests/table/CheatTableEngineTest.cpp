@@ -1,3 +1,8 @@
+#include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
+
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -155,6 +160,57 @@ TEST_F(TableRefresh, FailedEditsShowTheirMessageAndWriteNothing)
         EXPECT_EQ(target.Get("i32"), std::to_string(Planted::I32));
     }
     EXPECT_EQ(dialogs.shown[0].message.toStdString(), std::string(LinuxApi::WriteFailedMessage));
+}
+
+// Answers like the desktop's modal box: events run while it is open.
+class ModalErrorBox final : public TableDialogs
+{
+public:
+    explicit ModalErrorBox(std::function<void()> whileOpen) : whileOpen_(std::move(whileOpen)) { Install(this); }
+    ~ModalErrorBox() override { Install(nullptr); }
+    MessageBoxButton ShowMessage(const QString&, const QString&, MessageBoxButton) override
+    {
+        whileOpen_();
+        return MessageBoxButton::OK;
+    }
+    QString PickSavePath() override { return QString(); }
+    QString PickOpenPath() override { return QString(); }
+
+private:
+    std::function<void()> whileOpen_;
+};
+
+TEST_F(TableRefresh, TheTableKeepsRefreshingWhileAFailedEditShowsItsError)
+{
+    const uint64_t page = target.Map(4096, "rw-");
+    auto gone = Add(page);
+    target.Unmap(page, 4096);
+    auto good = Add(target.Address("i32"));
+    ASSERT_TRUE(Shows(*good, QStringLiteral("-123456789")));
+
+    bool lockedWhileOpen = true;
+    bool followedWhileOpen = false;
+    ModalErrorBox box([&] {
+        // Taken from another thread, as the refresh worker would take it.
+        std::mutex& entryLock = gone->RefreshState()->mutex;
+        lockedWhileOpen = !std::async(std::launch::async, [&] {
+                               for (int i = 0; i < 100; ++i) {
+                                   if (entryLock.try_lock()) {
+                                       entryLock.unlock();
+                                       return true;
+                                   }
+                                   std::this_thread::sleep_for(10ms);
+                               }
+                               return false;
+                           }).get();
+        if (lockedWhileOpen)
+            return; // events now would wait on that lock for ever
+        target.Set("i32", "31");
+        followedWhileOpen = Shows(*good, QStringLiteral("31"), 3000);
+    });
+    EXPECT_FALSE(gone->ChangeValue(QStringLiteral("1")));
+    EXPECT_FALSE(lockedWhileOpen) << "the box is shown with the entry locked";
+    EXPECT_TRUE(followedWhileOpen) << good->Value().toStdString();
 }
 
 TEST_F(TableRefresh, AddressesAreReevaluatedOnEveryFourthTick)
