@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "DialogWatchdog.h"
+
 // Widget tests run on the platform named by QT_QPA_PLATFORM (offscreen under CTest).
 int main(int argc, char** argv)
 {
@@ -9,5 +11,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    DialogWatchdog::Start();
     return RUN_ALL_TESTS();
 }

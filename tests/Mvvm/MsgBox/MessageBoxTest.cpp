@@ -6,9 +6,11 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "DialogDriver.h"
+#include "DialogWatchdog.h"
 #include "Mvvm/MsgBox/MessageBox.h"
 #include "Mvvm/MsgBox/MessageBoxDialog.h"
 #include "Mvvm/MsgBox/WindowPlacement.h"
@@ -123,6 +125,21 @@ TEST(MessageBoxTest, FailureFormReturnsAtOnceAndShowsTheFailureText)
     QSignalSpy destroyed(shown, &QObject::destroyed);
     QTest::mouseClick(shown->OkButton(), Qt::LeftButton);
     EXPECT_TRUE(destroyed.wait(5000)) << "a fired box frees itself when answered";
+}
+
+MessageBoxButton ShowUnanswered()
+{
+    return MessageBox::Show(QStringLiteral("nobody answers"), QStringLiteral("Left open"), B::OK | B::Cancel);
+}
+
+TEST(MessageBoxTest, AnUnansweredBoxFailsTheTestInsteadOfHangingIt)
+{
+    using namespace std::chrono_literals;
+    DialogWatchdog::Start(300ms);
+    MessageBoxButton answer = B::OK;
+    EXPECT_NONFATAL_FAILURE(answer = ShowUnanswered(), "\"Left open\" (MessageBoxDialog) was still open");
+    DialogWatchdog::Start();
+    EXPECT_EQ(answer, B::None);
 }
 
 TEST(WindowPlacementTest, ModelessWindowIsCentredOnTheScreenThenOnItsOwner)
