@@ -230,7 +230,7 @@ TEST(MemoryEngine, WorkersReadWhileAttachReplacesTheTarget)
         });
     }
     for (int i = 0; i < 5; ++i)
-        ASSERT_TRUE(hub->Attach(target.Pid()));
+        EXPECT_TRUE(hub->Attach(target.Pid())) << "the workers are joined before the test ends";
     while (reads.load() < 100)
         std::this_thread::yield();
     stop = true;
