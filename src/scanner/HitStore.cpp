@@ -59,6 +59,12 @@ HitChunk HitChunk::FromValues(uint64_t base, uint32_t span, uint32_t step, uint3
                  [&](size_t i) { return values + i * valueSize; });
 }
 
+HitChunk HitChunk::FromUniform(uint64_t base, uint32_t span, uint32_t step, uint32_t valueSize,
+                               std::span<const uint32_t> offsets, const uint8_t* value)
+{
+    return Build(base, span, step, valueSize, offsets, [&](size_t) { return value; });
+}
+
 HitChunk HitChunk::FromPiece(uint64_t base, uint32_t span, uint32_t step, uint32_t valueSize,
                              std::span<const uint32_t> offsets, const uint8_t* piece)
 {

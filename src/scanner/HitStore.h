@@ -16,6 +16,9 @@ public:
     // offsets ascending, multiples of step, below span; values holds count × valueSize bytes.
     static HitChunk FromValues(uint64_t base, uint32_t span, uint32_t step, uint32_t valueSize,
                                std::span<const uint32_t> offsets, const uint8_t* values);
+    // Every hit holds the same valueSize bytes at value.
+    static HitChunk FromUniform(uint64_t base, uint32_t span, uint32_t step, uint32_t valueSize,
+                                std::span<const uint32_t> offsets, const uint8_t* value);
     // The values are read from piece, the bytes at base (offset + valueSize <= piece length).
     static HitChunk FromPiece(uint64_t base, uint32_t span, uint32_t step, uint32_t valueSize,
                               std::span<const uint32_t> offsets, const uint8_t* piece);

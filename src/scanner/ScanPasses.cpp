@@ -281,11 +281,13 @@ void NextScanPattern(const ScanContext& ctx, const ScanRequest& request, const H
         Run(ctx, old.ChunkCount(), [&](size_t c) {
             thread_local std::vector<uint32_t> offsets, kept;
             thread_local std::vector<uint64_t> hits;
-            thread_local std::vector<uint8_t> values;
+            // One copy while every match holds the same bytes (a run of one byte value); a
+            // long pattern's copies are not kept past the job.
+            std::vector<uint8_t> values;
+            bool uniform = true;
             const HitChunk& chunk = old.Chunk(c);
             offsets.clear();
             kept.clear();
-            values.clear();
             chunk.Offsets(offsets);
             ReadHits(ctx, chunk, offsets, oldSize, [&](size_t k, const uint8_t* now) {
                 const uint64_t at = chunk.Base() + offsets[k];
@@ -295,13 +297,26 @@ void NextScanPattern(const ScanContext& ctx, const ScanRequest& request, const H
                     const auto rel = static_cast<uint32_t>(h - chunk.Base());
                     if (!kept.empty() && rel <= kept.back())
                         continue;
+                    const uint8_t* match = now + (h - at);
+                    if (kept.empty()) {
+                        values.assign(match, match + n);
+                    } else if (uniform && !std::equal(match, match + n, values.begin())) {
+                        std::vector<uint8_t> all;
+                        all.reserve((kept.size() + 1) * n);
+                        for (size_t i = 0; i < kept.size(); ++i)
+                            all.insert(all.end(), values.begin(), values.begin() + n);
+                        values.swap(all);
+                        uniform = false;
+                    }
+                    if (!uniform)
+                        values.insert(values.end(), match, match + n);
                     kept.push_back(rel);
-                    values.insert(values.end(), now + (h - at), now + (h - at) + n);
                 }
             });
             // Matches may reach past the old span by less than the old extent.
             const uint32_t span = kept.empty() ? chunk.Span() : std::max(chunk.Span(), kept.back() + 1);
-            chunks[c] = HitChunk::FromValues(chunk.Base(), span, 1, n, kept, values.data());
+            chunks[c] = uniform ? HitChunk::FromUniform(chunk.Base(), span, 1, n, kept, values.data())
+                                : HitChunk::FromValues(chunk.Base(), span, 1, n, kept, values.data());
         });
         DropRepeatedMatches(chunks, n);
     });

@@ -390,6 +390,8 @@ TEST_F(ScanFixture, APatternNextScanKeepsEachMatchOnceWhereOldHitsCrossAChunkEnd
         Next(RescanOption::Unchanged, "AA");
         EXPECT_EQ(Addresses(), at(c.nextHits)) << c.name;
         EXPECT_EQ(engine->Progress().TotalScanResultsNumber, static_cast<int64_t>(c.nextHits.size())) << c.name;
+        ASSERT_FALSE(engine->Results().empty());
+        EXPECT_EQ(engine->Results().back().Value(), "AA") << c.name;
         Next(RescanOption::Unchanged, "AA"); // the same pattern over its own hits keeps them all
         EXPECT_EQ(Addresses(), at(c.nextHits)) << c.name;
         Plant(r[0] + c.runAt, std::vector<uint8_t>(c.runLength, 0x11));
