@@ -9,7 +9,9 @@ cmake --build "$build" --parallel "$(nproc)" --target test_process test_Mvvm
 # libtbb is not built with ThreadSanitizer, so its task hand-overs would read as races; on one
 # CPU it starts no worker threads. Our own threads still interleave and are checked.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
-taskset -c 0 "$build/tests/test_process" --gtest_brief=1 \
+# Outside CTest nothing else bounds a run: a hang fails the step instead of stalling CI.
+bounded() { timeout --kill-after=10 600 "$@"; }
+bounded taskset -c 0 "$build/tests/test_process" --gtest_brief=1 \
   --gtest_filter='MemoryEngine.*:TargetMemory*:Modules.*:MemoryMap.*:OSHelpers.*:ExtendedProcess.*:TypedWrite.*:StringParser.*:LinuxErrorCodes.*'
-taskset -c 0 "$build/tests/test_Mvvm" --gtest_brief=1 \
+bounded taskset -c 0 "$build/tests/test_Mvvm" --gtest_brief=1 \
   --gtest_filter='AddressVM.*:DataFieldVM.*:ObservableCollectionEx.*:ObservableListModel.*'
