@@ -38,9 +38,9 @@ public:
     const uint8_t* Values() const { return data_.data() + valuesAt_; }
 
 private:
-    template <class ValueOf>
     static HitChunk Build(uint64_t base, uint32_t span, uint32_t step, uint32_t valueSize,
-                          std::span<const uint32_t> offsets, ValueOf&& valueOf);
+                          std::span<const uint32_t> offsets, const uint8_t* values, const uint8_t* piece,
+                          bool uniform);
 
     uint64_t base_ = 0;
     uint32_t span_ = 0;

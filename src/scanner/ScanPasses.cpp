@@ -172,9 +172,11 @@ bool NextScanFullChunk(const ScanContext& ctx, const ScanRequest& request, const
         return false; // holes: hit by hit
     const uint8_t* was = chunk.Values();
     if (chunk.IsUniform()) {
+        // The one value repeated by doubling copies instead of a copy per hit.
         before.resize(length);
-        for (size_t i = 0; i < length; i += w)
-            ValueBytes::Copy(before.data() + i, was, w);
+        std::memcpy(before.data(), was, w);
+        for (size_t have = w; have < length; have *= 2)
+            std::memcpy(before.data() + have, before.data(), std::min(have, length - have));
         was = before.data();
     }
     passed.resize(chunk.Count());

@@ -165,7 +165,13 @@ SIMD_FN inline Mask<T> NextMask(Vec<T> n, Vec<T> o, Vec<T> s, Vec<T> b)
 template <class T>
 SIMD_FN inline size_t EmitLanes(uint32_t bits, size_t at, uint32_t* out, size_t count)
 {
-    bits &= LaneLowBits(sizeof(T));
+    constexpr uint32_t all = LaneLowBits(sizeof(T));
+    bits &= all;
+    if (bits == all) { // every lane passed (a common value): no bit walk
+        for (size_t k = 0; k < SIMD_BYTES / sizeof(T); ++k)
+            out[count + k] = static_cast<uint32_t>(at + k * sizeof(T));
+        return count + SIMD_BYTES / sizeof(T);
+    }
     while (bits) {
         out[count++] = static_cast<uint32_t>(at + BitOps::TrailingZeroCount(bits));
         bits &= bits - 1;
