@@ -250,6 +250,43 @@ TEST_F(ScanFixture, UnreadableBytesAreNeverCompared)
     EXPECT_EQ(Addresses()[0], r[0] + 2 * kPage);
 }
 
+TEST_F(ScanFixture, ChunksWhereEveryElementIsAHitKeepTheirFirstAndLastValues)
+{
+    // Zeros over two full chunks and a tail: every Int32 is a hit of an exact 0. Values change
+    // at the first and last element of each chunk, where whole-chunk work would slip.
+    const uint64_t size = 2 * 512000 + kPage;
+    const auto r = Regions({size}, 0);
+    const std::vector<uint64_t> edges = {r[0], r[0] + 511996, r[0] + 512000, r[0] + 1023996, r[0] + size - 4};
+    const auto all = static_cast<int64_t>(size / 4);
+    auto plantEdges = [&](int32_t v) {
+        for (const uint64_t a : edges)
+            Plant(a, Bytes<int32_t>(v));
+    };
+
+    First(ValueDataType::Int32, ScanOption::ExactValue, "0");
+    ASSERT_EQ(engine->Progress().TotalScanResultsNumber, all);
+    plantEdges(5);
+    Next(RescanOption::Changed);
+    EXPECT_EQ(Addresses(), edges);
+
+    // Through a store whose dense chunks hold differing values at their ends.
+    engine->ResetScan();
+    plantEdges(0);
+    First(ValueDataType::Int32, ScanOption::ExactValue, "0");
+    plantEdges(5);
+    Next(RescanOption::SmallerThan, "10");
+    ASSERT_EQ(engine->Progress().TotalScanResultsNumber, all);
+    EXPECT_EQ(Addresses()[0], edges[0]);
+    Plant(edges[0], Bytes<int32_t>(0));
+    Plant(edges[1], Bytes<int32_t>(7));
+    Plant(edges[3], Bytes<int32_t>(0));
+    Next(RescanOption::Unchanged);
+    EXPECT_EQ(engine->Progress().TotalScanResultsNumber, all - 3);
+    EXPECT_EQ(Addresses()[0], r[0] + 4);
+    Next(RescanOption::ExactValue, "5");
+    EXPECT_EQ(Addresses(), (std::vector<uint64_t>{edges[2], edges[4]}));
+}
+
 TEST_F(ScanFixture, ShowsAtMostTheLimitAndBothCounts)
 {
     const auto r = Regions({60 * kPage});

@@ -92,6 +92,62 @@ TEST(HitStore, EachChunkTakesItsSmallestFormAndGivesTheHitsBack)
     }
 }
 
+TEST(HitStore, RunsOfHitsGiveTheSameChunkAsHitByHit)
+{
+    // Runs of consecutive positions are built whole: holes and differing values at a run's or
+    // the chunk's ends, runs across bitmap bytes, and overlapping pattern hits.
+    constexpr uint32_t span = 4096;
+    struct Case {
+        const char* name;
+        uint32_t step, size;
+        std::vector<uint32_t> offsets;
+        std::vector<uint32_t> differ; // hits whose value differs from the others
+    };
+    auto range = [](uint32_t from, uint32_t to, uint32_t step) {
+        std::vector<uint32_t> v;
+        for (uint32_t i = from; i < to; i += step)
+            v.push_back(i);
+        return v;
+    };
+    std::vector<uint32_t> every = range(0, span, 4), holes = every, runs = range(12, 100, 4);
+    holes.erase(holes.begin());
+    holes.pop_back();
+    holes.erase(holes.begin() + 500);
+    for (const uint32_t o : range(2000, 2300, 4))
+        runs.push_back(o);
+    runs.push_back(4092);
+    const Case cases[] = {
+        {"every position", 4, 4, every, {}},
+        {"every position, first differs", 4, 4, every, {0}},
+        {"every position, last differs", 4, 4, every, {1023}},
+        {"holes at both ends and inside", 4, 4, holes, {}},
+        {"short runs, one differs at a run's end", 4, 4, runs, {21}},
+        {"short runs, a whole run differs", 4, 4, runs, range(22, 97, 1)},
+        {"Int64 every position, last differs", 8, 8, range(0, span, 8), {511}},
+        {"overlapping pattern hits", 1, 5, range(100, 300, 1), {}},
+        {"overlapping pattern hits, one differs", 1, 5, range(100, 300, 1), {150}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> piece(span + 8, 0x5A);
+        for (const uint32_t k : c.differ)
+            piece[c.offsets[k] + c.size - 1] = 0x11;
+        std::vector<uint8_t> values;
+        for (const uint32_t o : c.offsets)
+            values.insert(values.end(), piece.begin() + o, piece.begin() + o + c.size);
+        const HitChunk fromPiece = HitChunk::FromPiece(0x20000, span, c.step, c.size, c.offsets, piece.data());
+        const HitChunk fromValues = HitChunk::FromValues(0x20000, span, c.step, c.size, c.offsets, values.data());
+        // Overlapping hits share bytes: a differing byte there may make the neighbours differ too.
+        const bool uniform = c.differ.empty();
+        for (const HitChunk* chunk : {&fromPiece, &fromValues}) {
+            EXPECT_EQ(chunk->IsUniform(), uniform) << c.name;
+            ASSERT_EQ(OffsetsOf(*chunk), c.offsets) << c.name;
+            for (uint32_t i = 0; i < c.offsets.size(); ++i)
+                ASSERT_EQ(std::memcmp(chunk->Value(i), values.data() + i * c.size, c.size), 0)
+                    << c.name << " hit " << i;
+        }
+    }
+}
+
 TEST(HitStore, OrdersChunksByAddressAndStaysSmall)
 {
     // 10,000,000 Int32 hits of differing values, 1 in 4 elements of 512000-byte pieces.
