@@ -138,7 +138,10 @@ TEST(HitStore, RunsOfHitsGiveTheSameChunkAsHitByHit)
         const HitChunk fromValues = HitChunk::FromValues(0x20000, span, c.step, c.size, c.offsets, values.data());
         // Overlapping hits share bytes: a differing byte there may make the neighbours differ too.
         const bool uniform = c.differ.empty();
-        for (const HitChunk* chunk : {&fromPiece, &fromValues}) {
+        const HitChunk fromUniform = HitChunk::FromUniform(0x20000, span, c.step, c.size, c.offsets, values.data());
+        for (const HitChunk* chunk : {&fromPiece, &fromValues, &fromUniform}) {
+            if (chunk == &fromUniform && !uniform)
+                continue;
             EXPECT_EQ(chunk->IsUniform(), uniform) << c.name;
             ASSERT_EQ(OffsetsOf(*chunk), c.offsets) << c.name;
             for (uint32_t i = 0; i < c.offsets.size(); ++i)
