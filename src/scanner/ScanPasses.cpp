@@ -72,8 +72,8 @@ void FirstScanValues(const ScanContext& ctx, const ScanRequest& request, const s
                                       const size_t k = ScanComparers::FirstScan(
                                           ctx.Level, ct, request.Option, request.NoExponents, s.data(), s.size(),
                                           request.First, request.Second, offsets.data() + n);
-                                      for (size_t i = n; i < n + k; ++i)
-                                          offsets[i] += rel;
+                                      for (size_t i = n; rel != 0 && i < n + k; ++i)
+                                          offsets[i] += rel; // a chunk read whole needs none
                                       n += k;
                                   });
             chunks[j] = HitChunk::FromPiece(job.OwnStart, span, w, w, {offsets.data(), n}, buffer.data());
@@ -405,7 +405,7 @@ void NextScanSnapshot(const ScanContext& ctx, const ScanRequest& request, const 
                                       const size_t k = ScanComparers::NextScanRegion(
                                           ctx.Level, ct, request.Rescan, request.NoExponents, s.data(), before,
                                           s.size(), request.First, request.Second, offsets.data() + n);
-                                      for (size_t x = n; x < n + k; ++x)
+                                      for (size_t x = n; rel != 0 && x < n + k; ++x)
                                           offsets[x] += rel;
                                       n += k;
                                   });
