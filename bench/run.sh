@@ -117,13 +117,12 @@ raw_limit() {
   report "raw pread reader (median)" "ms=$raw_ms hits=$(field hits "$line") GB/s=$(field gbps "$line")"
 }
 
-scenario_sparse() {
-  header "sparse: ${SIZE_MIB} MiB, $SPARSE planted Int32, first exact then next exact after half changed"
-  start_target values "$SIZE_MIB" "$SPARSE" "$VALUE" 2
-  echo "$target_ready"
-  raw_limit
-  start_tarvok
-  local firsts="" nexts="" r first_hits next_hits first_rss next_rss
+# RUNS rounds of a first exact scan, a change of half the planted values and a next exact scan.
+# Sets the caller's firsts, nexts (the times of every run), t_first, t_next (their medians),
+# first_hits, next_hits, first_rss and next_rss.
+first_then_next_exact() {
+  local r
+  firsts="" nexts=""
   for r in $(seq "$RUNS"); do
     tb "first Int32 ExactValue $VALUE" >/dev/null
     firsts+="$(field ms "$answer") "; first_hits=$(field hits "$answer"); first_rss=$(field rss_mb "$answer")
@@ -133,10 +132,19 @@ scenario_sparse() {
     tb reset >/dev/null
     poke restore
   done
-  stop_tarvok
-  local t_first t_next
   t_first=$(tr ' ' '\n' <<<"$firsts" | grep . | median)
   t_next=$(tr ' ' '\n' <<<"$nexts" | grep . | median)
+}
+
+scenario_sparse() {
+  header "sparse: ${SIZE_MIB} MiB, $SPARSE planted Int32, first exact then next exact after half changed"
+  start_target values "$SIZE_MIB" "$SPARSE" "$VALUE" 2
+  echo "$target_ready"
+  raw_limit
+  start_tarvok
+  local firsts nexts first_hits next_hits first_rss next_rss t_first t_next
+  first_then_next_exact
+  stop_tarvok
   report "tarvok first exact Int32" "ms=$t_first (runs: $firsts) hits=$first_hits peak_rss_mb=$first_rss"
   report "tarvok next exact over $first_hits hits" "ms=$t_next (runs: $nexts) hits=$next_hits peak_rss_mb=$next_rss"
   report "tarvok first / raw reader" "$(ratio "$t_first" "$raw_ms")x (goal <= 1.5)"
@@ -222,22 +230,11 @@ scenario_many() {
   echo "$target_ready"
   raw_limit
   start_tarvok
-  local firsts="" nexts="" r first_hits next_hits rss
-  for r in $(seq "$RUNS"); do
-    tb "first Int32 ExactValue $VALUE" >/dev/null
-    firsts+="$(field ms "$answer") "; first_hits=$(field hits "$answer")
-    poke change
-    tb "next ExactValue $VALUE" >/dev/null
-    nexts+="$(field ms "$answer") "; next_hits=$(field hits "$answer"); rss=$(field rss_mb "$answer")
-    tb reset >/dev/null
-    poke restore
-  done
+  local firsts nexts first_hits next_hits first_rss next_rss t_first t_next
+  first_then_next_exact
   stop_tarvok
-  local t_first t_next
-  t_first=$(tr ' ' '\n' <<<"$firsts" | grep . | median)
-  t_next=$(tr ' ' '\n' <<<"$nexts" | grep . | median)
   report "tarvok first exact Int32" "ms=$t_first (runs: $firsts) hits=$first_hits"
-  report "tarvok next exact" "ms=$t_next (runs: $nexts) hits=$next_hits peak_rss_mb=$rss"
+  report "tarvok next exact" "ms=$t_next (runs: $nexts) hits=$next_hits peak_rss_mb=$next_rss"
   report "tarvok first / raw reader" "$(ratio "$t_first" "$raw_ms")x"
   if [ "$SCANMEM" = 1 ]; then
     scanmem_session "option region_scan_level 3" "option scan_data_type int32" reset \
