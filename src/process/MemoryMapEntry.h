@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "Mvvm/FlagEnum.h"
+
 // Access flags of one mapping, from its permission text (r, w, x, s by position).
 enum class MemoryMapPermissions : uint32_t {
     None = 0,
@@ -13,18 +15,8 @@ enum class MemoryMapPermissions : uint32_t {
     Shared = 8,
 };
 
-constexpr MemoryMapPermissions operator|(MemoryMapPermissions a, MemoryMapPermissions b)
-{
-    return static_cast<MemoryMapPermissions>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
-}
-constexpr MemoryMapPermissions operator&(MemoryMapPermissions a, MemoryMapPermissions b)
-{
-    return static_cast<MemoryMapPermissions>(static_cast<uint32_t>(a) & static_cast<uint32_t>(b));
-}
-constexpr bool HasFlag(MemoryMapPermissions value, MemoryMapPermissions flag)
-{
-    return (value & flag) == flag && flag != MemoryMapPermissions::None;
-}
+template <>
+struct IsFlagEnum<MemoryMapPermissions> : std::true_type {};
 
 // One line of /proc/<pid>/maps.
 struct MemoryMapEntry {
